@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace hartmann::platform {
+
+// A system file handle held as an integer: a descriptor or a HANDLE.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Opens an existing regular file for reading only. On failure gives kNoFile and the reason
+// in the system's words.
+FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason);
+
+// Reads up to size bytes. Gives the number read, 0 at the end of the file, or -1 on a read
+// error with its reason.
+std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t size,
+                          std::u16string& reason);
+
+void CloseDataFile(FileHandle file);
+
+}  // namespace hartmann::platform

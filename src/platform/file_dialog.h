@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace hartmann::platform {
+
+// Asks the user for an existing data file. The filter is label and pattern texts separated
+// by "|". Returns the path, or empty text when the user cancelled or no dialog could be had.
+std::u16string ChooseDataFile(const std::u16string& title, const std::u16string& default_file,
+                              const std::u16string& filter);
+
+}  // namespace hartmann::platform

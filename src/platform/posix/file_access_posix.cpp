@@ -1,0 +1,54 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_access.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/utf8_text.h"
+
+namespace hartmann::platform {
+
+FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason) {
+  const std::string name = ToSystemText(path);
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    reason = SystemErrorText(ENOENT);
+    return kNoFile;
+  }
+  // Non-blocking, so that a named pipe without a writer cannot hold the open; only regular
+  // files are data files.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = SystemErrorText(errno);
+    return kNoFile;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    reason = SystemErrorText(errno);
+    close(fd);
+    return kNoFile;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    reason = S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : u"keine reguläre Datei";
+    close(fd);
+    return kNoFile;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t size,
+                          std::u16string& reason) {
+  for (;;) {
+    const ssize_t got = read(static_cast<int>(file), buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    reason = SystemErrorText(errno);
+    return -1;
+  }
+}
+
+void CloseDataFile(FileHandle file) { close(static_cast<int>(file)); }
+
+}  // namespace hartmann::platform

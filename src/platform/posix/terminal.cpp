@@ -1,0 +1,81 @@
+#include "platform/posix/terminal.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+
+#include "platform/posix/utf8_text.h"
+
+namespace hartmann::platform {
+namespace {
+
+// Standard input is read through one buffer for the file choice and every Enter, so bytes
+// read beyond a line end wait for the next line.
+struct InputBuffer {
+  std::array<char, 4096> bytes{};
+  std::size_t size = 0;
+  std::size_t next = 0;
+  bool ended = false;
+  bool skip_line_feed = false;  // the last line ended in CR: a LF right after it belongs to it
+};
+
+InputBuffer input;
+
+bool TakeInputByte(char& byte) {
+  for (;;) {
+    if (input.next < input.size) {
+      byte = input.bytes[input.next++];
+      if (input.skip_line_feed) {
+        input.skip_line_feed = false;
+        if (byte == '\n') continue;
+      }
+      return true;
+    }
+    if (input.ended) return false;
+    const ssize_t got = read(STDIN_FILENO, input.bytes.data(), input.bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // End of input, or an input that cannot be read: both end it for good.
+      input.ended = true;
+      return false;
+    }
+    input.size = static_cast<std::size_t>(got);
+    input.next = 0;
+  }
+}
+
+}  // namespace
+
+bool ReadInputLine(std::string* line) {
+  if (line != nullptr) line->clear();
+  char byte = 0;
+  while (TakeInputByte(byte)) {
+    if (byte == '\n') return true;
+    if (byte == '\r') {
+      // The LF of a CR LF is dropped when the next byte is read, so nothing blocks here.
+      input.skip_line_feed = true;
+      return true;
+    }
+    if (line != nullptr) line->push_back(byte);
+  }
+  return false;
+}
+
+void WriteToStandardError(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+std::u16string SystemErrorText(int error_number) {
+  return FromSystemText(strerror(error_number));
+}
+
+}  // namespace hartmann::platform

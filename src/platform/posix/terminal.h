@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace hartmann::platform {
+
+// Reads one line of standard input; LF, CR LF or a lone CR ends it. The line's bytes go to
+// line unless it is null. Gives false when the input ends before a line end; what came
+// before the end is still in line.
+bool ReadInputLine(std::string* line);
+
+// Writes text to standard error; a standard error that is gone is ignored.
+void WriteToStandardError(const std::string& text);
+
+// The system's text for an error number.
+std::u16string SystemErrorText(int error_number);
+
+}  // namespace hartmann::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace hartmann::platform {
+
+// The terminal's stand-ins for the dialogs; standard output stays free for the console lines.
+
+// Prompts with the title on standard error and reads a path from standard input; an empty
+// line or the end of input gives empty text, as a cancelled dialog does.
+std::u16string AskForPathOnTerminal(const std::u16string& title);
+
+// Writes a box's title and text to standard error and returns at once.
+void ShowBoxOnTerminal(const std::u16string& title, const std::u16string& text);
+
+}  // namespace hartmann::platform
