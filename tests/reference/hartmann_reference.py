@@ -10,7 +10,11 @@ Python float that is always exactly representable in binary32); each
 right-hand side is evaluated in double precision from the stored values, left
 to right as written, and rounded once when it is stored.
 
-Command line:  python3 hartmann_reference.py FILE ITERATIONS
+Command line:  python3 hartmann_reference.py [--half-away] FILE ITERATIONS
+
+With --half-away, a value exactly halfway between two three-decimal texts is
+printed rounded away from zero instead of to the even digit; a program's
+output is right when it equals either of the two outputs.
 """
 
 import math
@@ -343,8 +347,13 @@ def mean_errors(result, count):
 # Report
 # ---------------------------------------------------------------------------
 
-def format_decimal(v, decimals=3):
-    """Fixed-point text of a binary32 value; infinities and NaN by name."""
+def format_decimal(v, decimals=3, half_away=False):
+    """Fixed-point text of a binary32 value; infinities and NaN by name.
+
+    The digits are correctly rounded (an exact tie goes to the even digit);
+    with half_away an exact tie rounds away from zero instead.  Both are
+    acceptable ways of printing, so an output is to be compared with both.
+    """
     if v != v:
         return 'NaN'
     if v == INF:
@@ -353,55 +362,75 @@ def format_decimal(v, decimals=3):
         return '-Infinity'
     if v == 0.0:
         v = 0.0                     # either zero prints unsigned
+    if half_away:
+        scaled = abs(Fraction(v)) * 10 ** decimals
+        if scaled - math.floor(scaled) == Fraction(1, 2):
+            digits = str(math.floor(scaled) + 1).rjust(decimals + 1, '0')
+            text = digits[:len(digits) - decimals]
+            if decimals:
+                text += '.' + digits[len(digits) - decimals:]
+            return ('-' if v < 0 else '') + text
     return '%.*f' % (decimals, v)
 
 
-def result_box_text(params):
+def has_tie(v, decimals=3):
+    """True when v lies exactly halfway between two texts of that many decimals."""
+    if v != v or v in (INF, -INF):
+        return False
+    scaled = abs(Fraction(v)) * 10 ** decimals
+    return scaled - math.floor(scaled) == Fraction(1, 2)
+
+
+def result_box_text(params, half_away=False):
     n0, c, x0 = params
-    return ('n0=' + format_decimal(n0, 3) + '       c=' + format_decimal(c, 3)
-            + '       x0=' + format_decimal(x0, 3) + '\n'
+    fmt = lambda v: format_decimal(v, 3, half_away)
+    return ('n0=' + fmt(n0) + '       c=' + fmt(c) + '       x0=' + fmt(x0) + '\n'
             + 'n = n0 + c / (x - x0)')
 
 
-def report_lines(params, errors):
+def report_lines(params, errors, half_away=False):
     """The ten console lines of one iteration, without line ends."""
     n0, c, x0 = params
     m_n0, m_c, m_x0 = errors
+    fmt = lambda v: format_decimal(v, 3, half_away)
     return [
-        'Ergebnis n0 :  ' + format_decimal(n0, 3),
-        'Ergebnis   c :  ' + format_decimal(c, 3),
-        'Ergebnis x0 :  ' + format_decimal(x0, 3),
+        'Ergebnis n0 :  ' + fmt(n0),
+        'Ergebnis   c :  ' + fmt(c),
+        'Ergebnis x0 :  ' + fmt(x0),
         '',
-        'mittlerer Fehler n0 :  ' + format_decimal(m_n0, 3),
-        'mittlerer Fehler   c :  ' + format_decimal(m_c, 3),
-        'mittlerer Fehler x0 :  ' + format_decimal(m_x0, 3),
+        'mittlerer Fehler n0 :  ' + fmt(m_n0),
+        'mittlerer Fehler   c :  ' + fmt(m_c),
+        'mittlerer Fehler x0 :  ' + fmt(m_x0),
         '',
         'Bitte ENTER drücken für eine weitere Näherungsschleife',
         '',
     ]
 
 
-def run(table, iterations):
+def run(table, iterations, half_away=False):
     """Console text (list of lines) of the given number of iterations."""
     params = start_values(table)
     out = []
     for _ in range(iterations):
         params, result = run_iteration(table, params)
         errors = mean_errors(result, table[0])
-        out.extend(report_lines(params, errors))
+        out.extend(report_lines(params, errors, half_away))
     return out
 
 
 def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write('usage: hartmann_reference.py FILE ITERATIONS\n')
+    args = argv[1:]
+    half_away = '--half-away' in args
+    args = [a for a in args if a != '--half-away']
+    if len(args) != 2:
+        sys.stderr.write('usage: hartmann_reference.py [--half-away] FILE ITERATIONS\n')
         return 2
-    path, iterations = argv[1], int(argv[2])
+    path, iterations = args[0], int(args[1])
     table = read_measurement_file(path)
     if table[0] == 0:
         sys.stderr.write('no lines: %s\n' % path)
         return 3
-    text = ''.join(line + '\n' for line in run(table, iterations))
+    text = ''.join(line + '\n' for line in run(table, iterations, half_away))
     sys.stdout.buffer.write(text.encode('utf-8'))
     sys.stdout.buffer.flush()
     return 0

@@ -147,13 +147,42 @@ def degenerate_cases(w):
     w.add('only_headers', b'x,n\nWellenl\xc3\xa4nge,Brechzahl\n', 2)
 
 
+def _bk7_rows(lo, hi, step, noise_rng=None):
+    rows = []
+    for x in range(lo, hi + 1, step):
+        n = sellmeier_bk7(x)
+        if noise_rng is not None:
+            n += noise_rng.gauss(0, 1e-5)
+        rows.append('%d,%.6f' % (x, n))
+    return rows
+
+
+# Good data around the special lines: the first pair before them and enough
+# pairs after them that neither the middle nor the last start point is one
+# of the special lines.  A slip in the line rules then changes the count or
+# a pair, and with it the printed parameters, instead of ending in NaN.
+_HEAD = lines_to_bytes(_bk7_rows(380, 380, 1))
+_TAIL = lines_to_bytes(_bk7_rows(420, 1000, 30))
+_TAIL_NO_END = lines_to_bytes(_bk7_rows(420, 1000, 30), final_end=False)
+
+
+def inside(special):
+    """Special lines (bytes with their own line ends) inside good data."""
+    return _HEAD + special + _TAIL
+
+
+def at_end(special):
+    """Special bytes at the very end of the file, after good data."""
+    return _HEAD + _TAIL + special
+
+
 def line_rule_cases(w):
-    bk7 = [(x, sellmeier_bk7(x)) for x in range(400, 801, 25)]
-    rows = pairs_text(bk7)
+    rows = _bk7_rows(400, 800, 25)
     w.add('lf', lines_to_bytes(rows, '\n'), 6)
     w.add('crlf', lines_to_bytes(rows, '\r\n'), 6)
     w.add('cr', lines_to_bytes(rows, '\r'), 6)
     w.add('cr_no_final_end', lines_to_bytes(rows, '\r', final_end=False), 6)
+    w.add('lf_no_final_end', lines_to_bytes(rows, '\n', final_end=False), 6)
     w.add('nul_separated', lines_to_bytes(rows, '\x00'), 6)
     mixed = b''
     ends = [b'\n', b'\r\n', b'\r', b'\x00']
@@ -161,10 +190,12 @@ def line_rule_cases(w):
         mixed += row.encode() + ends[k % 4]
     w.add('mixed_line_ends', mixed, 6)
     w.add('crlf_crlf_at_end', lines_to_bytes(rows, '\r\n') + b'\r\n', 6)
-    w.add('lone_cr_at_end', b'1,2\r', 1)
-    w.add('cr_cr_lf', b'400,1.6\r\r\n500,1.55\r\r\n600,1.52\r700,1.51\n', 4)
-    w.add('lf_cr', b'400,1.6\n\r500,1.55\n\r600,1.52\n\r700,1.51', 4)
-    w.add('blank_lines_repeat', b'400,1.6\n\n500,1.55\n\n\n600,1.52\n700,1.51\n\n', 4)
+    w.add('lf_lf_at_end', lines_to_bytes(rows, '\n') + b'\n\n', 6)
+    w.add('lone_cr_at_end', at_end(b'1000,1.5\r'), 4)
+    w.add('lone_cr_at_end_small', b'1,2\r', 1)
+    w.add('cr_cr_lf', inside(b'400,1.6\r\r\n401,1.59\r\r\n402,1.58\r403,1.57\n'), 4)
+    w.add('lf_cr', inside(b'400,1.6\n\r401,1.59\n\r'), 4)
+    w.add('blank_lines_repeat', inside(b'400,1.6\n\n401,1.59\n\n\n'), 4)
     w.add('header_line', b'x,n\n' + lines_to_bytes(rows), 6)
     w.add('header_without_comma', b'Messung N-BK7\n' + lines_to_bytes(rows), 6)
     w.add('comment_lines', b'# Messreihe 1\n' + lines_to_bytes(rows[:5])
@@ -172,94 +203,116 @@ def line_rule_cases(w):
     w.add('bom_in_front', b'\xef\xbb\xbf' + lines_to_bytes(rows), 6)
     w.add('bom_in_front_crlf', b'\xef\xbb\xbf' + lines_to_bytes(rows, '\r\n'), 6)
     w.add('bom_every_line', b''.join(b'\xef\xbb\xbf' + r.encode() + b'\n' for r in rows), 6)
+    w.add('bom_before_n', inside(b'400,\xef\xbb\xbf1.6\n'), 4)
     w.add('exponents',
           b'4e2,1.6e0\n4.5E+2,15.5e-1\n5.0e2,0.15300e+01\n550,1.52E0\n6e+2,1512e-3\n'
           b'.65e3,1.505\n7.e2,1.5\n', 6)
     w.add('exponent_mark_without_digits',
-          b'400e,1.6e\n450E+,1.55e-\n500,1.53e\n550e-,1.52E+\n600,1.51\n', 4)
-    w.add('infinity_names', b'400,1.6\n+INFINITY,1.5\n500,1.55\n600,+Infinity\n700,1.5\n', 3)
-    w.add('minus_infinity', b'400,1.6\n500,-infinity\n600,1.52\n700,1.51\n', 3)
-    w.add('nan_names', b'400,1.6\n500,nan\n600,1.52\n700,1.51\n', 3)
-    w.add('nan_x', b'400,1.6\nNaN,1.55\n600,1.52\n700,1.51\n', 3)
+          inside(b'400e,1.6e\n405E+,1.55e-\n410,1.53e\n415e-,1.52E+\n'), 4)
+    w.add('infinity_x_inside', inside(b'+INFINITY,1.5\n-Infinity,1.55\n'), 4)
+    w.add('infinity_n_inside', inside(b'600,+Infinity\n'), 3)
+    w.add('infinity_start_point', b'+INFINITY,1.6\n' + _TAIL, 3)
+    w.add('minus_infinity_n', inside(b'500,-infinity\n'), 3)
+    w.add('nan_n', inside(b'500,nan\n'), 3)
+    w.add('nan_x', inside(b'NaN,1.55\n'), 3)
     w.add('names_not_whole_text',
-          b'400, +Infinity\n500,Infinity\n600,inf\n700,NaN \n800,nan1\n900,1.5\n', 3)
-    w.add('exponent_overflow', b'400,1.6\n1e39,1.55\n600,1.52\n700,1e39\n', 3)
-    w.add('exponent_overflow_negative', b'400,1.6\n500,-1e39\n600,1.52\n700,1.51\n', 3)
-    w.add('exponent_underflow', b'1e-50,1.6\n500,1e-50\n600,-1e-60\n700,1e-40\n800,1.5\n', 3)
-    w.add('subnormal_field', b'400,1.6\n500,1e-40\n600,1.4e-45\n700,1.51\n', 3)
-    w.add('near_float_max', b'400,1.6\n500,3.4028235e38\n600,3.40282357e38\n700,1.51\n', 3)
+          inside(b'400, +Infinity\n401,Infinity\n402,inf\n403,NaN \n404,nan1\n405,-nan\n'), 3)
+    w.add('exponent_overflow_x', inside(b'1e39,1.55\n'), 3)
+    w.add('exponent_overflow_n', inside(b'700,1e39\n'), 3)
+    w.add('exponent_overflow_negative', inside(b'500,-1e39\n'), 3)
+    w.add('exponent_underflow', inside(b'1e-50,1.6\n500,1e-50\n600,-1e-60\n700,1e-40\n'), 3)
+    w.add('subnormal_field', inside(b'1e-40,1.6\n1.4e-45,1.52\n'), 3)
+    w.add('near_float_max', inside(b'3.4028235e38,1.52\n'), 3)
+    w.add('just_over_float_max', inside(b'3.40282357e38,1.52\n'), 3)
     w.add('huge_exponent_digits',
-          b'400,1.6\n500,1e99999999999999999999\n600,1e-99999999999999999999\n700,1.51\n', 3)
+          inside(b'1e99999999999999999999,1.6\n1e-99999999999999999999,1.6\n'), 3)
     w.add('halfway_rounding',
           b'1.000000059604644775390625,1.6\n1.0000000596046447753906251,1.55\n'
           b'3,1.52\n4,1.51\n16777217,1.505\n16777219,1.5\n', 3)
+    # Reading through a double first would round these to the even neighbour.
+    w.add('halfway_rounding_visible',
+          b'100,16777217.00000000000000000001\n200,16777218.99999999999999999999\n'
+          b'300,16777210\n400,16777208.5\n500,16777206\n600,16777205\n', 3)
     w.add('long_digit_strings',
-          b'400.' + b'0' * 300 + b'1,1.6\n' + b'0.' + b'0' * 80 + b'5e83,1.55\n'
-          b'600,1.52' + b'9' * 400 + b'\n700,1.51\n', 3)
-    w.add('one_point_five_e', b'1.5e,2.5e\n2.5,1.5e\n3.5e+,1.2\n4.5,1.1e-\n', 3)
+          inside(b'400.' + b'0' * 300 + b'1,1.6\n' + b'0.' + b'0' * 80 + b'4e83,1.55\n'
+                 b'410,1.52' + b'9' * 400 + b'\n'), 3)
+    w.add('one_point_five_e', inside(b'1.5e,2.5e\n2.5,1.5e\n3.5e+,1.2\n'), 3)
     w.add('spaces_around_fields',
           b' 400 , 1.6 \n\t450\t,\t1.55\t\n   500,   1.53   \n550 ,1.52\n 600, 1.51\n', 5)
-    w.add('vertical_tab_form_feed', b'\x0b400,\x0c1.6\n450,1.55\n500,1.53\n550,1.52\n', 4)
-    w.add('decimal_commas', b'400,1,6\n450,1,55\n500,1,53\n550,1,52\n600,1,51\n', 3)
-    w.add('comma_last', b'400,1.6\n500,\n600,1.52\n700,1.51\n', 3)
-    w.add('comma_first', b',1.6\n500,1.55\n600,1.52\n,1.51\n', 3)
-    w.add('three_fields', b'400,1.6,9\n500,1.55,8\n600,1.52,7\n700,1.51,6\n', 3)
-    w.add('signs', b'+400,+1.6\n-500,-1.55\n600,-1.52\n-700,1.51\n+-800,-+1\n', 3)
-    w.add('points_only', b'400.,1.\n.5,.6\n500.,.55\n600,1.\n', 3)
-    w.add('broken_utf8_swallows_lf', b'1,2\xc3\n3,4\n5,6\n7,8\n9,10\n', 3)
-    w.add('broken_utf8_swallows_cr', b'400,1.6\xe2\r\n500,1.55\n600,1.52\n700,1.51\n', 3)
-    w.add('broken_utf8_swallows_nul', b'400,1.6\xf0\x00\x00\x00500,1.55\n600,1.52\n700,1.51\n', 3)
-    w.add('nul_inside_character', b'400,1.6\n\xc3\x00,1.9\n500,1.55\n600,1.52\n700,1.51\n', 3)
-    w.add('broken_utf8_at_end', b'400,1.6\n500,1.55\n600,1.52\n700,1.51\xe2\x82', 3)
-    w.add('broken_utf8_at_end_alone', b'400,1.6\n500,1.55\n600,1.52\n700,1.51\n\xf0\x9f', 3)
+    w.add('spaces_inside_number', inside(b'4 00,1.6\n405,1. 55\n'), 4)
+    w.add('vertical_tab_form_feed', inside(b'\x0b400,\x0c1.6\n'), 4)
+    w.add('decimal_commas', inside(b'400,1,6\n405,1,55\n410,1,53\n'), 3)
+    w.add('comma_last', inside(b'500,\n'), 3)
+    w.add('comma_first', inside(b',1.6\n'), 3)
+    w.add('comma_only', inside(b',\n'), 3)
+    w.add('three_fields', inside(b'400,1.6,9\n405,1.55,8\n'), 3)
+    w.add('signs', inside(b'+400,+1.6\n-500,-1.55\n+-800,-+1\n'), 3)
+    w.add('points_only', inside(b'400.,1.\n.5,.6\n.,.\n'), 3)
+    w.add('broken_utf8_swallows_lf', inside(b'400,1.6\xc3\n405,1.59\n'), 3)
+    w.add('broken_utf8_swallows_lf_small', b'1,2\xc3\n3,4\n5,6\n7,8\n9,10\n', 3)
+    w.add('broken_utf8_swallows_cr', inside(b'400,1.6\xe2\r\n405,1.55\n'), 3)
+    w.add('broken_utf8_swallows_nul', inside(b'400,1.6\xf0\x00\x00\x00405,1.55\n'), 3)
+    w.add('nul_inside_character', inside(b'\xc3\x00,1.9\n'), 3)
+    w.add('broken_utf8_at_end', at_end(b'1010,1.5\xe2\x82'), 3)
+    w.add('broken_utf8_at_end_alone', at_end(b'\xf0\x9f'), 3)
     w.add('stray_continuation',
-          b'\x80400,1.6\n500,\x801.55\n600\x80,1.52\n700,1.51\xbf\n800,\xff1.5\n', 3)
-    w.add('high_bytes_f8_ff', b'\xf8400,1.6\n\xfe\n500,1.55\xff\n600,1.52\n700,1.51\n', 3)
+          inside(b'\x80400,1.6\n405,\x801.55\n410\x80,1.52\n415,1.51\xbf\n'), 3)
+    w.add('high_bytes_f8_ff', inside(b'\xf8400,1.6\n\xfe\n405,1.55\xff\n'), 3)
     w.add('malformed_sequences',
-          b'\xc0\xaf400,1.6\n\xed\xa0\x80,1.55\n\xe2\x31\x32,1.53\n550,\xf4\x90\x80\x80\n'
-          b'600,1.52\n', 3)
+          inside(b'\xc0\xaf400,1.6\n\xed\xa0\x80,1.55\n\xe2\x31\x32,1.53\n405,\xf4\x90\x80\x80\n'), 3)
     w.add('valid_utf8_text',
           'Wellenlänge λ/nm,Brechzahl n\n400,1.6\n500 nm,1.55 ✓\n600,1.52😀\n700,1.51\n'
           .encode('utf-8'), 4)
-    w.add('fullwidth_digits', '４００,１.６\n500,1.55\n600,1.52\n700,1.51\n'.encode('utf-8'), 3)
-    w.add('nbsp_before_number', '\u00a0400,\u00a01.6\n500,1.55\n600,1.52\n700,1.51\n'
-          .encode('utf-8'), 3)
+    w.add('fullwidth_digits', inside('４００,１.６\n'.encode('utf-8')), 3)
+    w.add('nbsp_before_number', inside('\u00a0400,\u00a01.6\n'.encode('utf-8')), 3)
 
     # Lines and characters that straddle 4096-byte boundaries.
-    head = b' ' * 4093 + b'400,1.6\r'
-    w.add('long_line', head + b'\n' + b' ' * 9000 + b'500,1.55\n600,1.52\n700,1.51\n', 3)
-    pad = b'x' * (4095 - len(b'400,1.6\n'))
-    w.add('crlf_across_buffer', b'400,1.6\n' + pad + b'\r\n500,1.55\n600,1.52\n700,1.51', 3)
+    w.add('long_line', b' ' * 4093 + b'400,1.6\r\n' + b' ' * 9000 + b'500,1.55\n' + _TAIL, 3)
+    pad = b'x' * (4095 - len(b'400,1.6\n'))          # CR is byte 4096, LF byte 4097
+    w.add('crlf_across_buffer', b'400,1.6\n' + pad + b'\r\n' + _TAIL, 3)
+    w.add('cr_at_buffer_end', b'400,1.6\n' + pad + b'\r' + _TAIL, 3)
     w.add('character_across_buffer',
-          b'400,1.6\n' + b'y' * (4094 - len(b'400,1.6\n')) + b'\xe2\x82\xac\n'
-          b'500,1.55\n600,1.52\n700,1.51', 3)
+          b'400,1.6\n' + b'y' * (4094 - len(b'400,1.6\n')) + b'\xe2\x82\xac\n' + _TAIL, 3)
     w.add('lead_byte_swallows_lf_across_buffer',
           b'400,1.6\n500,1.55' + b' ' * (4095 - len(b'400,1.6\n500,1.55')) + b'\xc3\n'
-          b'600,1.52\n700,1.51\n800,1.505\n', 3)
+          + _TAIL, 3)
     w.add('empty_file', b'', 1)
     w.add('only_lf', b'\n', 1)
     w.add('only_crlf_crlf', b'\r\n\r\n', 1)
     w.add('only_nul', b'\x00', 1)
 
 
+SPECIAL_BYTES = (b'0123456789' * 4 + b',,,,....' + b'eE+-' + b'  \t' + b'\n\n\r\r\x00'
+                 + b'xnIfNa' + bytes([0xc3, 0xa4, 0xe2, 0x82, 0xac, 0x80, 0xff, 0xf0,
+                                      0xef, 0xbb, 0xbf]))
+
+
 def soup_cases(w, rng):
-    alphabet = (b'0123456789' * 4 + b',,,,....' + b'eE+-' + b'  \t' + b'\n\n\r\r\x00'
-                + b'xnIfNa' + bytes([0xc3, 0xa4, 0xe2, 0x82, 0xac, 0x80, 0xff, 0xf0, 0xef,
-                                     0xbb, 0xbf]))
-    for k in range(12):
+    # Byte soup: digits, commas, points, line ends, names and high bytes.
+    for k in range(8):
         size = rng.choice([1, 3, 10, 50, 200, 1000, 5000])
-        data = bytes(rng.choice(alphabet) for _ in range(size))
+        data = bytes(rng.choice(SPECIAL_BYTES) for _ in range(size))
         w.add('soup_%02d' % k, data, rng.randint(1, 30))
-    # Mostly well-formed pairs with random damage.
-    for k in range(6):
+    # Real data with random damage: bytes replaced, inserted and deleted, and
+    # every kind of line end.  Most of these still fit to finite values, so
+    # the printed parameters show any slip in the line and number rules.
+    for k in range(20):
         out = bytearray()
-        for _ in range(rng.randint(4, 300)):
+        for _ in range(rng.randint(8, 300)):
             x = rng.uniform(300, 1100)
-            out += ('%.2f,%.6f' % (x, sellmeier_bk7(x))).encode()
-            out += rng.choice([b'\n', b'\r\n', b'\r', b'\x00'])
-        for _ in range(rng.randint(1, 10)):
+            out += (rng.choice(['%.2f,%.6f', '%.0f,%.5f', '%.3e,%.6e', ' %.1f , %.7f'])
+                    % (x, sellmeier_bk7(x) + rng.gauss(0, 1e-5))).encode()
+            out += rng.choice([b'\n', b'\n', b'\r\n', b'\r', b'\x00'])
+        for _ in range(rng.randint(1, 12)):
             pos = rng.randrange(len(out))
-            out[pos] = rng.choice(alphabet)
+            action = rng.randrange(3)
+            if action == 0:
+                out[pos] = rng.choice(SPECIAL_BYTES)
+            elif action == 1:
+                out[pos:pos] = bytes(rng.choice(SPECIAL_BYTES)
+                                     for _ in range(rng.randint(1, 4)))
+            else:
+                del out[pos]
         w.add('damaged_%02d' % k, bytes(out), rng.randint(1, 30))
     # Entirely random bytes.
     for k in range(4):

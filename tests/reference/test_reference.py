@@ -216,6 +216,22 @@ class StartValuesTest(unittest.TestCase):
         self.assertLess(abs(c - 20.0), 0.001)
         self.assertLess(abs(x0 - 100.0), 0.001)
 
+    def test_worked_example_step_by_step(self):
+        # Each step rounded to binary32 before the next one uses it.
+        x1, n1 = 200.0, f32(1.7)
+        x2, n2 = 300.0, f32(1.6)
+        x3, n3 = 500.0, f32(1.55)
+        A = f32((n1 - n2) * (x3 - x2))
+        B = f32((n2 - n3) * (x2 - x1))
+        x0 = f32((x1 * A - x3 * B) / (A - B))
+        c = f32((n1 - n3) * (x1 - x0) * (x3 - x0) / (x3 - x1))
+        n0 = f32(n2 - c / (x2 - x0))
+        got = h.start_values(h.read_measurement_bytes(WORKED_EXAMPLE))
+        self.assertEqual(got, (n0, c, x0))
+        # The rounding of the n values moves x0 by about 0.0002.
+        self.assertGreater(abs(x0 - 100.0), 0.0001)
+        self.assertLess(abs(x0 - 100.0), 0.0005)
+
     DEGENERATE = [
         # (name, file, expected (n0, c, x0) with None for NaN, 'inf' for any infinity)
         ('one pair', b'1,2', (None, None, None)),
@@ -351,6 +367,25 @@ class ReportTest(unittest.TestCase):
             with self.subTest(value=value):
                 self.assertEqual(h.format_decimal(value, 3), text)
 
+    TIES = [
+        # (value, correctly rounded, half away from zero, exact tie)
+        (1.0625, '1.062', '1.063', True), (-1.0625, '-1.062', '-1.063', True),
+        (f32(1.0635), '1.064', '1.064', False),
+        (-26.3125, '-26.312', '-26.313', True), (42884.6875, '42884.688', '42884.688', True),
+        (0.0625, '0.062', '0.063', True), (1.5, '1.500', '1.500', False),
+        (INF, '+Infinity', '+Infinity', False),
+    ]
+
+    def test_ties(self):
+        for value, even, away, tie in self.TIES:
+            with self.subTest(value=value):
+                self.assertEqual(h.format_decimal(value, 3), even)
+                self.assertEqual(h.format_decimal(value, 3, half_away=True), away)
+                self.assertEqual(h.has_tie(value), tie)
+        self.assertEqual(h.format_decimal(2.5, 0, half_away=True), '3')
+        self.assertEqual(h.format_decimal(2.5, 0), '2')
+        self.assertEqual(h.format_decimal(math.nan, 3, half_away=True), 'NaN')
+
     def test_other_decimal_counts(self):
         self.assertEqual(h.format_decimal(1.5, 0), '2')
         self.assertEqual(h.format_decimal(-0.0, 5), '0.00000')
@@ -398,6 +433,21 @@ class CommandLineTest(unittest.TestCase):
                  'Bitte ENTER dr\u00fccken f\u00fcr eine weitere N\u00e4herungsschleife\n\n')
         self.assertEqual(proc.stdout, (block * 2).encode('utf-8'))
         self.assertEqual(proc.stderr, b'')
+
+    def test_half_away_option(self):
+        data = b'1,1\n2,1.5\n4,1.0625\n8,3\n'
+        plain = self.run_cli(data, 1)
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, 'data.txt')
+            with open(path, 'wb') as handle:
+                handle.write(data)
+            away = subprocess.run(
+                [sys.executable, os.path.join(HERE, 'hartmann_reference.py'), '--half-away',
+                 path, '1'], capture_output=True)
+        self.assertEqual(away.returncode, 0)
+        table = h.read_measurement_bytes(data)
+        self.assertEqual(plain.stdout.decode('utf-8').splitlines(), h.run(table, 1))
+        self.assertEqual(away.stdout.decode('utf-8').splitlines(), h.run(table, 1, True))
 
     def test_empty_file_refused(self):
         proc = self.run_cli(b'', 1)
