@@ -14,3 +14,26 @@ function(hartmann_fit_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# End-to-end tests run the built program headless with piped input (run_program.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(HARTMANN_FIT_E2E_DIR ${PROJECT_SOURCE_DIR}/tests/e2e)
+
+# hartmann_fit_add_e2e_test(name STDIN text STATUS n [EXPECT file] [STDERR words...])
+# runs build/hartmann-fit in tests/e2e/cases with the text on standard input (\n and \r
+# escapes are line ends) and compares the whole standard output with the expected file
+# (none: empty) and the exit status.
+function(hartmann_fit_add_e2e_test name)
+  cmake_parse_arguments(ARG "" "STDIN;STATUS;EXPECT" "STDERR" ${ARGN})
+  set(command ${Python3_EXECUTABLE} ${HARTMANN_FIT_E2E_DIR}/run_program.py
+    --program $<TARGET_FILE:hartmann-fit> --cwd ${HARTMANN_FIT_E2E_DIR}/cases
+    "--stdin=${ARG_STDIN}" --expect-status ${ARG_STATUS})
+  if(ARG_EXPECT)
+    list(APPEND command --expect-stdout ${HARTMANN_FIT_E2E_DIR}/cases/${ARG_EXPECT})
+  endif()
+  foreach(words IN LISTS ARG_STDERR)
+    list(APPEND command --stderr-contains "${words}")
+  endforeach()
+  add_test(NAME e2e_${name} COMMAND ${command})
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+endfunction()
