@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kDecimals = 3;
 
-std::u16string Format(float value) { return FormatDecimal(value, kDecimals); }
+std::u16string Format(float value) {
+  return FormatDecimal(value, kDecimals);
+}
 
 }  // namespace
 

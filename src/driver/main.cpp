@@ -1,4 +1,6 @@
 #include "driver/run_hartmann_fit.h"
 
 // The program reads no command line.
-int main() { return hartmann::RunHartmannFit(); }
+int main() {
+  return hartmann::RunHartmannFit();
+}

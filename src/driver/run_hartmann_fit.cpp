@@ -25,8 +25,7 @@ constexpr int kExitOutputLost = 1;
 // Asks for a file until one loads with at least one pair; false when the user cancels.
 bool ChooseAndLoadDataFile(FitState& state) {
   for (;;) {
-    state.data_path =
-        platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
+    state.data_path = platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
     if (state.data_path.empty()) return false;
     LoadStatus status = ReadMeasurementFile(state.data_path, state.table);
     if (status.ok && state.table.count == 0) {
@@ -34,8 +33,7 @@ bool ChooseAndLoadDataFile(FitState& state) {
     }
     if (status.ok) return true;
     platform::ShowErrorBox(kLoadErrorTitle, u"Die Datei „" + state.data_path +
-                                                u"“ kann nicht geladen werden:\n" +
-                                                status.reason);
+                                                u"“ kann nicht geladen werden:\n" + status.reason);
   }
 }
 

@@ -17,7 +17,8 @@ bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view word)
     char16_t ch = text[i];
     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
     char16_t expected = word[i];
-    if (expected >= u'A' && expected <= u'Z') expected = static_cast<char16_t>(expected - u'A' + u'a');
+    if (expected >= u'A' && expected <= u'Z')
+      expected = static_cast<char16_t>(expected - u'A' + u'a');
     if (ch != expected) return false;
   }
   return true;
@@ -29,7 +30,9 @@ bool IsSkippedSpace(char16_t ch) {
   return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0xFEFF;
 }
 
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsDigit(char16_t ch) {
+  return ch >= u'0' && ch <= u'9';
+}
 
 // Adds a digit to a non-negative decimal exponent, holding it at a bound far outside every
 // float so that exponents of any length cannot overflow.
@@ -97,7 +100,8 @@ float ParseDecimal(std::u16string_view text) {
     }
     if (j < text.size() && IsDigit(text[j])) {
       std::int64_t exponent = 0;
-      for (; j < text.size() && IsDigit(text[j]); ++j) exponent = AccumulateExponent(exponent, text[j]);
+      for (; j < text.size() && IsDigit(text[j]); ++j)
+        exponent = AccumulateExponent(exponent, text[j]);
       if (exponent_negative) exponent = -exponent;
       leading_exponent += exponent;
       number.push_back('e');
@@ -106,8 +110,8 @@ float ParseDecimal(std::u16string_view text) {
   }
 
   float value = 0.0f;
-  const auto [end, error] =
-      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::general);
   (void)end;
   if (error == std::errc::result_out_of_range) {
     // from_chars leaves the value alone on overflow and on underflow to zero.

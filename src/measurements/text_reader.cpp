@@ -14,8 +14,8 @@ bool Refill(TextReader& reader) {
   reader.fill = 0;
   reader.unread = 0;
   if (reader.file == platform::kNoFile || reader.failed) return false;
-  const std::int64_t got =
-      platform::ReadDataFile(reader.file, reader.buffer.data(), reader.buffer.size(), reader.reason);
+  const std::int64_t got = platform::ReadDataFile(reader.file, reader.buffer.data(),
+                                                  reader.buffer.size(), reader.reason);
   if (got < 0) {
     reader.failed = true;
     return false;
@@ -33,7 +33,9 @@ inline bool TakeByte(TextReader& reader, unsigned char& byte) {
 }
 
 // Only a byte that was really taken from the current fill is put back.
-inline void PutBackByte(TextReader& reader) { ++reader.unread; }
+inline void PutBackByte(TextReader& reader) {
+  ++reader.unread;
+}
 
 // Number of bytes that follow a lead byte, or -1 for a byte that cannot lead.
 inline int TrailingBytes(unsigned char lead) {
@@ -113,6 +115,8 @@ void ReadLine(TextReader& reader, std::u16string& line) {
   DecodeUtf8(bytes, line);
 }
 
-void SkipLine(TextReader& reader) { CollectLine(reader, false); }
+void SkipLine(TextReader& reader) {
+  CollectLine(reader, false);
+}
 
 }  // namespace hartmann

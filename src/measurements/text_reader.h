@@ -16,9 +16,9 @@ struct TextReader {
   std::array<unsigned char, 4096> buffer{};
   std::size_t fill = 0;
   std::size_t unread = 0;
-  bool failed = false;        // a read error happened; the reader then behaves as at its end
-  std::u16string reason;      // the system's text for that error
-  std::string line_bytes;     // collected bytes of the line being read, reused between lines
+  bool failed = false;     // a read error happened; the reader then behaves as at its end
+  std::u16string reason;   // the system's text for that error
+  std::string line_bytes;  // collected bytes of the line being read, reused between lines
 };
 
 // Opens the file for reading; false with a reason when it cannot be opened.

@@ -57,7 +57,8 @@ TEST(ComputeStartValues, DegenerateStartPoints) {
   // No pairs at all: nothing to lay a curve through.
   ExpectAllNaN(ComputeStartValues(MakeTable({})));
   // The same n at all three points.
-  ExpectAllNaN(ComputeStartValues(MakeTable({{1.0f, 2.0f}, {2.0f, 2.0f}, {3.0f, 2.0f}, {4.0f, 2.0f}})));
+  ExpectAllNaN(
+      ComputeStartValues(MakeTable({{1.0f, 2.0f}, {2.0f, 2.0f}, {3.0f, 2.0f}, {4.0f, 2.0f}})));
 
   // Collinear start points (1, 1), (2, 2), (3, 3): x0 and c infinite, n0 NaN.
   const ModelParameters line = ComputeStartValues(
@@ -131,7 +132,8 @@ TEST(RunAdjustmentIteration, ConvergesOnTheWorkedCurve) {
 
 TEST(RunAdjustmentIteration, ASingularSystemGivesNaNAndStaysNaN) {
   // With c = 0 the x0 column of the normal equations is 0.
-  const MeasurementTable table = MakeTable({{1.0f, 2.0f}, {2.0f, 1.5f}, {4.0f, 1.25f}, {8.0f, 1.1f}});
+  const MeasurementTable table =
+      MakeTable({{1.0f, 2.0f}, {2.0f, 1.5f}, {4.0f, 1.25f}, {8.0f, 1.1f}});
   ModelParameters p{1.0f, 0.0f, 0.0f};
   const IterationResult r = RunAdjustmentIteration(table, p);
   EXPECT_EQ(r.sums.a33, 0.0f);
@@ -144,7 +146,8 @@ TEST(RunAdjustmentIteration, ASingularSystemGivesNaNAndStaysNaN) {
 }
 
 TEST(RunAdjustmentIteration, APairAtThePoleMakesTheSumsNonFinite) {
-  const MeasurementTable table = MakeTable({{1.0f, 2.0f}, {3.0f, 1.5f}, {4.0f, 1.25f}, {8.0f, 1.1f}});
+  const MeasurementTable table =
+      MakeTable({{1.0f, 2.0f}, {3.0f, 1.5f}, {4.0f, 1.25f}, {8.0f, 1.1f}});
   ModelParameters p{1.0f, 1.0f, 3.0f};
   const IterationResult r = RunAdjustmentIteration(table, p);
   EXPECT_FALSE(std::isfinite(r.sums.a12));

@@ -17,7 +17,9 @@ struct Row {
   std::u16string expected;
 };
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
 
 TEST(FormatDecimal, WritesFixedDecimalsWithAFullStop) {
   const float inf = std::numeric_limits<float>::infinity();

@@ -35,7 +35,8 @@ TEST(IterationReport, TenConsoleLines) {
 }
 
 TEST(IterationReport, TheCValuesStandOneColumnFurtherRight) {
-  const std::vector<std::u16string> lines = BuildReportLines({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
+  const std::vector<std::u16string> lines =
+      BuildReportLines({1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f});
   for (const std::size_t c_line : {1u, 5u}) {
     SCOPED_TRACE(c_line);
     const std::size_t colon = lines[c_line].find(u':');

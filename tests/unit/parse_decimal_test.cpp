@@ -16,7 +16,9 @@ struct Row {
   float expected;
 };
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

@@ -108,7 +108,9 @@ TEST(ReadMeasurementFile, LineEnds) {
       {"1,2\r\r\n3,4", {{1.0f, 2.0f}, {1.0f, 2.0f}, {3.0f, 4.0f}}},
       {"1,2\r\n\r\n", {{1.0f, 2.0f}, {1.0f, 2.0f}}},
       {"\n", {{0.0f, 0.0f}}},
-      {Bytes("1,2\0" "3,4"), two},  // a NUL byte ends a line and is consumed
+      {Bytes("1,2\0"
+             "3,4"),
+       two},  // a NUL byte ends a line and is consumed
       {Bytes("1,2\0\n"), {{1.0f, 2.0f}, {1.0f, 2.0f}}},
   });
 }
@@ -119,16 +121,24 @@ TEST(ReadMeasurementFile, MultiByteCharactersSwallowTheirFollowingBytes) {
       {"1,2\xC3\n3,4\n", {{1.0f, 2.0f}}},
       {"1,2\xE2\r\n3,4\n", {{1.0f, 2.0f}}},
       // A NUL inside a character cuts the line's text, though reading goes on to the LF.
-      {Bytes("1,2\xC3\0" "5\n7,8\n"), {{1.0f, 2.0f}, {7.0f, 8.0f}}},
+      {Bytes("1,2\xC3\0"
+             "5\n7,8\n"),
+       {{1.0f, 2.0f}, {7.0f, 8.0f}}},
       // A file that ends inside a character ends the line and drops the partial character.
       {"1,2\n\xE2\x82", {{1.0f, 2.0f}, {1.0f, 2.0f}}},
       {"1,2\n3,4\xF0", {{1.0f, 2.0f}, {3.0f, 4.0f}}},
       // A stray continuation byte reads as "?", which is no number.
-      {"\x80" "1,2\n", {{0.0f, 2.0f}}},
-      {"1,\xFF" "2\n", {{1.0f, 0.0f}}},
+      {"\x80"
+       "1,2\n",
+       {{0.0f, 2.0f}}},
+      {"1,\xFF"
+       "2\n",
+       {{1.0f, 0.0f}}},
       {"1\xC3\xA4,2\n", {{1.0f, 2.0f}}},
       // A byte-order mark is skipped by the number scan like white space.
-      {"\xEF\xBB\xBF" "400,1.5\n", {{400.0f, 1.5f}}},
+      {"\xEF\xBB\xBF"
+       "400,1.5\n",
+       {{400.0f, 1.5f}}},
   });
 }
 

@@ -28,9 +28,9 @@ bool PrintLine(const std::u16string& text) {
       output_lost = true;
       // A reader that went away (EPIPE) is an ordinary end; anything else is worth saying.
       if (wrote < 0 && errno != EPIPE) {
-        WriteToStandardError(ToSystemText(u"Die Ausgabe kann nicht geschrieben werden: " +
-                                          SystemErrorText(errno)) +
-                             "\n");
+        WriteToStandardError(
+            ToSystemText(u"Die Ausgabe kann nicht geschrieben werden: " + SystemErrorText(errno)) +
+            "\n");
       }
       return false;
     }
@@ -40,6 +40,8 @@ bool PrintLine(const std::u16string& text) {
 }
 
 // End of input is the terminal's way of closing the console.
-bool WaitForEnter() { return ReadInputLine(nullptr); }
+bool WaitForEnter() {
+  return ReadInputLine(nullptr);
+}
 
 }  // namespace hartmann::platform

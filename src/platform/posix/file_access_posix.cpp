@@ -49,6 +49,8 @@ std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t si
   }
 }
 
-void CloseDataFile(FileHandle file) { close(static_cast<int>(file)); }
+void CloseDataFile(FileHandle file) {
+  close(static_cast<int>(file));
+}
 
 }  // namespace hartmann::platform
