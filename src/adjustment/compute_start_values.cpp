@@ -1,4 +1,5 @@
 #include "adjustment/compute_start_values.h"
+#include "adjustment/float_convention.h"
 
 #include <cstddef>
 #include <cstdint>

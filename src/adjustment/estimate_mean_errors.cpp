@@ -1,4 +1,5 @@
 #include "adjustment/estimate_mean_errors.h"
+#include "adjustment/float_convention.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "adjustment/gather_normal_sums.h"
+#include "adjustment/float_convention.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "adjustment/run_adjustment_iteration.h"
+#include "adjustment/float_convention.h"
 
 #include "adjustment/gather_normal_sums.h"
 
