@@ -8,7 +8,9 @@
 namespace hartmann::platform {
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
 
 // Filters as "label=pattern,pattern;label=..." so that a failing row reads plainly.
 std::string Describe(const std::vector<ChooserFilter>& filters) {
