@@ -10,7 +10,8 @@ namespace hartmann::platform {
 bool GtkIsUp();
 
 // The window of this process that has the focus, as the owner of the next dialog; null when
-// none of its windows has it.
+// none of its windows has it (the terminal that is the console belongs to another process).
+// The dialogs are modal, so while one is up the program's other windows take no input.
 GtkWindow* FindFocusedOwnWindow();
 
 // Handles what is still queued, so that a window just closed is really gone from the screen.
