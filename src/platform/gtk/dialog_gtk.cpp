@@ -1,0 +1,80 @@
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/default_file.h"
+#include "platform/file_dialog.h"
+#include "platform/gtk/chooser_filter.h"
+#include "platform/gtk/gtk_session.h"
+#include "platform/posix/terminal_dialogs.h"
+#include "platform/posix/utf8_text.h"
+
+namespace hartmann::platform {
+namespace {
+
+// The folder as an absolute path when it names an existing folder, otherwise empty. A
+// relative folder is taken from the current folder.
+std::string ExistingFolder(const std::u16string& folder) {
+  if (folder.empty()) return {};
+  gchar* absolute = g_canonicalize_filename(ToSystemText(folder).c_str(), nullptr);
+  std::string path = g_file_test(absolute, G_FILE_TEST_IS_DIR) ? absolute : "";
+  g_free(absolute);
+  return path;
+}
+
+// Starts the chooser in the default file's folder when that folder exists; the dialog picks
+// its own otherwise. An open dialog has no name field to fill, so the name part, when it is
+// valid, selects that file if it is there.
+void PlaceAtDefaultFile(GtkFileChooser* chooser, const std::u16string& default_file) {
+  const DefaultFileSplit split = SplitDefaultFile(default_file);
+  std::string folder = ExistingFolder(split.folder);
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (split.file_name.empty()) return;
+  if (folder.empty() && !split.folder.empty()) return;
+  gchar* base = folder.empty() ? g_get_current_dir() : g_strdup(folder.c_str());
+  gchar* file = g_build_filename(base, ToSystemText(split.file_name).c_str(), nullptr);
+  if (g_file_test(file, G_FILE_TEST_IS_REGULAR)) gtk_file_chooser_set_filename(chooser, file);
+  g_free(file);
+  g_free(base);
+}
+
+void AddFilters(GtkFileChooser* chooser, const std::u16string& filter) {
+  for (const ChooserFilter& entry : SplitChooserFilter(filter)) {
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(gtk_filter, ToDisplayText(entry.label).c_str());
+    for (const std::u16string& pattern : entry.patterns) {
+      gtk_file_filter_add_pattern(gtk_filter, ToSystemText(pattern).c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, gtk_filter);  // the chooser takes the reference
+  }
+}
+
+}  // namespace
+
+// The native chooser lets a desktop portal show the desktop's own dialog where there is one.
+std::u16string ChooseDataFile(const std::u16string& title, const std::u16string& default_file,
+                              const std::u16string& filter) {
+  if (!GtkIsUp()) return AskForPathOnTerminal(title);
+  GtkFileChooserNative* native =
+      gtk_file_chooser_native_new(ToDisplayText(title).c_str(), FindFocusedOwnWindow(),
+                                  GTK_FILE_CHOOSER_ACTION_OPEN, "_Öffnen", "_Abbrechen");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, FALSE);
+  AddFilters(chooser, filter);  // the first filter added is the one selected
+  PlaceAtDefaultFile(chooser, default_file);
+
+  std::u16string path;
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
+    gchar* name = gtk_file_chooser_get_filename(chooser);
+    // The file name's bytes go over unchanged, whatever their encoding.
+    if (name != nullptr) path = FromSystemText(name);
+    g_free(name);
+  }
+  g_object_unref(native);
+  SettlePendingEvents();
+  return path;
+}
+
+}  // namespace hartmann::platform

@@ -1,0 +1,440 @@
+#!/usr/bin/env python3
+"""Drives the GTK build of hartmann-fit through its real dialogs under a virtual X server.
+
+    drive_gtk_dialogs.py CASE --program PATH --out DIR --source DIR
+
+Starts Xvfb on a random display, runs the program there with a scratch home and no session
+bus, picks files through the real GTK chooser with xdotool, takes a screenshot of every box
+and presses Return on it, feeds the Enters on standard input one at a time, and compares the
+whole standard output and the exit status with what a user must see.
+
+Exit status 0 when the case passes, 1 when it fails, 77 when Xvfb, xdotool or ImageMagick's
+import are missing (CTest counts that as skipped; with HARTMANN_FIT_GUI_REQUIRED=1 it is a
+failure instead).
+"""
+
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+CHOOSER_TITLE = 'Bitte Datei zum Laden auswählen'
+RESULT_TITLE = 'Ergebnis'
+ERROR_TITLE = 'Datei kann nicht geladen werden'
+LINES_PER_ITERATION = 10
+SKIP = 77
+
+# The worked example: the model goes exactly through these four pairs, so the first
+# iteration already lands on n0 = 1.5, c = 20, x0 = 100 with no error left.
+WORKED_EXAMPLE = '200,1.7\n300,1.6\n400,1.5666667\n500,1.55\n'
+WORKED_EXAMPLE_REPORT = (
+    'Ergebnis n0 :  1.500\n'
+    'Ergebnis   c :  20.000\n'
+    'Ergebnis x0 :  100.000\n'
+    '\n'
+    'mittlerer Fehler n0 :  0.000\n'
+    'mittlerer Fehler   c :  0.000\n'
+    'mittlerer Fehler x0 :  0.000\n'
+    '\n'
+    'Bitte ENTER drücken für eine weitere Näherungsschleife\n'
+    '\n')
+
+
+class CaseFailed(Exception):
+    pass
+
+
+def program_env(scratch, display):
+    """A scratch home, GTK's own chooser, no desktop portal, no session bus."""
+    home = os.path.join(scratch, 'home')
+    runtime = os.path.join(scratch, 'runtime')
+    for folder in (home, runtime):
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+    env = {
+        'PATH': os.environ.get('PATH', '/usr/bin:/bin'),
+        'HOME': home,
+        'XDG_CONFIG_HOME': os.path.join(home, '.config'),
+        'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
+        'XDG_CACHE_HOME': os.path.join(home, '.cache'),
+        'XDG_RUNTIME_DIR': runtime,
+        'LC_ALL': 'C.UTF-8',
+        'GTK_USE_PORTAL': '0',
+        'NO_AT_BRIDGE': '1',
+        'GSETTINGS_BACKEND': 'memory',
+        'DBUS_SESSION_BUS_ADDRESS': 'unix:path=' + os.path.join(scratch, 'no-bus'),
+    }
+    if display is not None:
+        env['DISPLAY'] = display
+    return env
+
+
+class Desktop:
+    """A private X server, the program under test and the keys sent to it."""
+
+    def __init__(self, out_dir, scratch):
+        self.out_dir = out_dir
+        self.scratch = scratch
+        self.xvfb = None
+        self.display = None
+        self.program = None
+        self.stdout_path = os.path.join(scratch, 'stdout.txt')
+        self.stderr_path = os.path.join(scratch, 'stderr.txt')
+        self.shots = 0
+
+    # -- the X server ------------------------------------------------------------------
+
+    def start_x(self):
+        for _ in range(8):
+            number = random.randint(100, 999)
+            if os.path.exists('/tmp/.X%d-lock' % number):
+                continue
+            server = subprocess.Popen(
+                ['Xvfb', ':%d' % number, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+            self.display = ':%d' % number
+            if self._wait_for_x(server):
+                self.xvfb = server
+                return
+            self._end(server)
+        raise CaseFailed('no virtual X server could be started')
+
+    def _wait_for_x(self, server):
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if server.poll() is not None:
+                return False  # the display was taken after all
+            probe = subprocess.run(['xdotool', 'getdisplaygeometry'], env=self.x_env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   timeout=10)
+            if probe.returncode == 0:
+                return True
+            time.sleep(0.1)
+        return False
+
+    def x_env(self):
+        env = {k: v for k, v in os.environ.items() if k not in ('WAYLAND_DISPLAY',)}
+        env['DISPLAY'] = self.display
+        return env
+
+    # -- the program -------------------------------------------------------------------
+
+    def program_env(self):
+        return program_env(self.scratch, self.display)
+
+    def start_program(self, program):
+        self.stdout_file = open(self.stdout_path, 'wb')
+        self.stderr_file = open(self.stderr_path, 'wb')
+        self.program = subprocess.Popen(
+            [program], cwd=self.scratch, env=self.program_env(), stdin=subprocess.PIPE,
+            stdout=self.stdout_file, stderr=self.stderr_file, start_new_session=True)
+
+    def press_enter_on_console(self):
+        self.program.stdin.write(b'\n')
+        self.program.stdin.flush()
+
+    def close_console_input(self):
+        self.program.stdin.close()
+
+    def wait_for_exit(self, seconds=20):
+        try:
+            return self.program.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.screenshot('timeout')
+            raise CaseFailed('the program did not end within %d s' % seconds)
+
+    def stdout_text(self):
+        self.stdout_file.flush()
+        with open(self.stdout_path, 'rb') as f:
+            return f.read().decode('utf-8')
+
+    def wait_for_stdout_lines(self, count, seconds=15):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.stdout_text().count('\n') >= count:
+                return
+            if self.program.poll() is not None:
+                break
+            time.sleep(0.05)
+        raise CaseFailed('expected %d lines on standard output, got:\n%s'
+                         % (count, self.stdout_text()))
+
+    # -- windows and keys --------------------------------------------------------------
+
+    def xdotool(self, *args, seconds=10):
+        try:
+            return subprocess.run(['xdotool'] + list(args), env=self.x_env(),
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def find_windows(self, title):
+        found = self.xdotool('search', '--onlyvisible', '--name', '^%s$' % title)
+        if found is None or found.returncode != 0:
+            return []
+        return found.stdout.split()
+
+    def wait_for_window(self, title, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.program.poll() is not None:
+                raise CaseFailed('the program ended (status %d) before "%s" appeared'
+                                 % (self.program.returncode, title))
+            found = self.xdotool('search', '--sync', '--onlyvisible', '--name',
+                                 '^%s$' % title, seconds=2)
+            if found is not None and found.returncode == 0 and found.stdout.split():
+                return found.stdout.split()[0]
+        self.screenshot('missing-' + title.split()[0].lower())
+        raise CaseFailed('no window "%s" within %d s' % (title, seconds))
+
+    def wait_until_gone(self, title, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if not self.find_windows(title):
+                return
+            time.sleep(0.05)
+        self.screenshot('left-behind')
+        raise CaseFailed('window "%s" still on the screen after it was dismissed' % title)
+
+    def focus(self, window):
+        for _ in range(3):
+            result = self.xdotool('windowfocus', '--sync', window, seconds=5)
+            if result is not None and result.returncode == 0:
+                time.sleep(0.2)
+                return
+            time.sleep(0.3)
+        raise CaseFailed('window %s cannot be focused' % window)
+
+    def keys(self, *names):
+        result = self.xdotool('key', '--clearmodifiers', *names)
+        if result is None or result.returncode != 0:
+            raise CaseFailed('xdotool key %s failed' % ' '.join(names))
+
+    def type_text(self, text):
+        result = self.xdotool('type', '--delay', '30', text, seconds=30)
+        if result is None or result.returncode != 0:
+            raise CaseFailed('xdotool type failed')
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(self.out_dir, '%02d-%s.png' % (self.shots, name))
+        subprocess.run(['import', '-window', 'root', path], env=self.x_env(),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=20)
+        return path
+
+    # -- what a user does --------------------------------------------------------------
+
+    def pick_in_chooser(self, path, shot_name='chooser'):
+        """Types the path into the chooser's location field and opens it."""
+        chooser = self.wait_for_window(CHOOSER_TITLE)
+        for attempt in range(3):
+            self.focus(chooser)
+            # Keys sent right after Ctrl+L, and a Return right after typing, get lost.
+            self.keys('ctrl+l')
+            time.sleep(0.6)
+            self.keys('ctrl+a')
+            self.type_text(path)
+            time.sleep(0.6)
+            if attempt == 0:
+                self.screenshot(shot_name)
+            self.keys('Return')
+            if self._gone_within(CHOOSER_TITLE, 5):
+                return
+        raise CaseFailed('the chooser did not take the path %s' % path)
+
+    def cancel_chooser(self):
+        chooser = self.wait_for_window(CHOOSER_TITLE)
+        self.screenshot('chooser')
+        for _ in range(3):
+            self.focus(chooser)
+            self.keys('Escape')
+            if self._gone_within(CHOOSER_TITLE, 5):
+                return
+        raise CaseFailed('the chooser did not close on Escape')
+
+    def _gone_within(self, title, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.program.poll() is not None or not self.find_windows(title):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def dismiss_box(self, title, shot_name):
+        box = self.wait_for_window(title)
+        time.sleep(0.3)  # let it draw before the screenshot
+        self.screenshot(shot_name)
+        for _ in range(3):
+            self.focus(box)
+            self.keys('Return')
+            if self._gone_within(title, 5):
+                self.wait_until_gone(title)
+                return
+        raise CaseFailed('box "%s" did not close on Return' % title)
+
+    def run_iterations(self, iterations):
+        """Dismisses each result box and answers each prompt with Enter, as a user would."""
+        for k in range(1, iterations + 1):
+            self.dismiss_box(RESULT_TITLE, 'ergebnis-%d' % k)
+            self.wait_for_stdout_lines(LINES_PER_ITERATION * k)
+            # The program now waits for Enter: no box may be up meanwhile.
+            time.sleep(0.3)
+            if self.find_windows(RESULT_TITLE):
+                raise CaseFailed('a result box is up before Enter was pressed')
+            if k < iterations:
+                self.press_enter_on_console()
+        self.close_console_input()
+
+    # -- cleanup -----------------------------------------------------------------------
+
+    @staticmethod
+    def _end(process):
+        if process is None or process.poll() is not None:
+            return
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=5)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait(timeout=5)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+
+    def close(self):
+        self._end(self.program)
+        self._end(self.xvfb)
+        for name in ('stdout_file', 'stderr_file'):
+            if hasattr(self, name):
+                getattr(self, name).close()
+
+
+def run_headless(program, scratch, stdin_text):
+    """The same build without a display: the terminal stand-ins of the dialogs."""
+    env = program_env(scratch, None)
+    result = subprocess.run([program], cwd=scratch, env=env, input=stdin_text.encode(),
+                            capture_output=True, timeout=30)
+    return result.returncode, result.stdout.decode('utf-8')
+
+
+def reference_report(source, data_file, iterations):
+    """The report an independent model of the fit prints for the data file."""
+    model = os.path.join(source, 'tests', 'reference', 'hartmann_reference.py')
+    result = subprocess.run([sys.executable, model, data_file, str(iterations)],
+                            capture_output=True, text=True, timeout=60, check=True)
+    return result.stdout
+
+
+def expect_equal(what, actual, expected):
+    if actual != expected:
+        raise CaseFailed('%s differs.\n--- expected\n%s--- actual\n%s' % (what, expected, actual))
+
+
+def case_pick_bk7(desktop, args):
+    """N-BK7 picked through the chooser, three iterations; output as the model says."""
+    data = os.path.join(args.source, 'examples', 'n-bk7.csv')
+    iterations = 3
+    desktop.start_program(args.program)
+    desktop.pick_in_chooser(data)
+    desktop.run_iterations(iterations)
+    status = desktop.wait_for_exit()
+    expect_equal('exit status', status, 0)
+    output = desktop.stdout_text()
+    expect_equal('standard output', output, reference_report(args.source, data, iterations))
+    headless_status, headless = run_headless(args.program, desktop.scratch,
+                                             data + '\n' + '\n' * (iterations - 1))
+    expect_equal('headless exit status', headless_status, 0)
+    expect_equal('standard output of the headless run', output, headless)
+
+
+def case_worked_example(desktop, args):
+    """The worked example, from a folder and file whose names have spaces."""
+    folder = os.path.join(desktop.scratch, 'Messungen 2024')
+    os.makedirs(folder)
+    data = os.path.join(folder, 'vier Paare.csv')
+    with open(data, 'w', encoding='utf-8') as f:
+        f.write(WORKED_EXAMPLE)
+    desktop.start_program(args.program)
+    desktop.pick_in_chooser(data)
+    desktop.run_iterations(1)
+    expect_equal('exit status', desktop.wait_for_exit(), 0)
+    expect_equal('standard output', desktop.stdout_text(), WORKED_EXAMPLE_REPORT)
+
+
+def case_cancel(desktop, args):
+    """Cancelling the chooser ends the program with status 1 and prints nothing."""
+    desktop.start_program(args.program)
+    desktop.cancel_chooser()
+    expect_equal('exit status', desktop.wait_for_exit(), 1)
+    expect_equal('standard output', desktop.stdout_text(), '')
+
+
+def case_missing_file(desktop, args):
+    """A file that is not there: the error box, then the chooser again for a good file."""
+    missing = os.path.join(desktop.scratch, 'gibt-es-nicht.csv')
+    data = os.path.join(desktop.scratch, 'vier-paare.csv')
+    with open(data, 'w', encoding='utf-8') as f:
+        f.write(WORKED_EXAMPLE)
+    desktop.start_program(args.program)
+    desktop.pick_in_chooser(missing, 'chooser-missing')
+    desktop.dismiss_box(ERROR_TITLE, 'fehler')
+    if desktop.stdout_text():
+        raise CaseFailed('output before a file was loaded:\n' + desktop.stdout_text())
+    desktop.pick_in_chooser(data, 'chooser-again')
+    desktop.run_iterations(1)
+    expect_equal('exit status', desktop.wait_for_exit(), 0)
+    expect_equal('standard output', desktop.stdout_text(), WORKED_EXAMPLE_REPORT)
+
+
+CASES = {
+    'pick_bk7': case_pick_bk7,
+    'worked_example': case_worked_example,
+    'cancel': case_cancel,
+    'missing_file': case_missing_file,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('case', choices=sorted(CASES))
+    parser.add_argument('--program', required=True)
+    parser.add_argument('--out', required=True, help='folder for the screenshots')
+    parser.add_argument('--source', required=True, help='the source tree')
+    args = parser.parse_args()
+
+    missing = [tool for tool in ('Xvfb', 'xdotool', 'import') if shutil.which(tool) is None]
+    if missing:
+        print('missing: ' + ', '.join(missing))
+        return 1 if os.environ.get('HARTMANN_FIT_GUI_REQUIRED') == '1' else SKIP
+
+    out_dir = os.path.join(args.out, args.case)
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    scratch = tempfile.mkdtemp(prefix='hartmann-fit-gtk-')
+    desktop = Desktop(out_dir, scratch)
+    try:
+        desktop.start_x()
+        CASES[args.case](desktop, args)
+        print('%s passed; screenshots in %s' % (args.case, out_dir))
+        return 0
+    except (CaseFailed, subprocess.SubprocessError) as failure:
+        print('%s FAILED: %s' % (args.case, failure))
+        if os.path.exists(desktop.stderr_path):
+            with open(desktop.stderr_path, 'rb') as f:
+                print('program stderr:\n' + f.read().decode('utf-8', 'replace'))
+        print('screenshots in ' + out_dir)
+        return 1
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
