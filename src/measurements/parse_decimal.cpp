@@ -193,6 +193,48 @@ float ParseDecimalText(std::basic_string_view<Char> text) {
 
 float ParseDecimal(std::u16string_view text) { return ParseDecimalText(text); }
 
-float ParseAsciiDecimal(std::string_view text) { return ParseDecimalText(text); }
+// The common field, digits with or without a point and nothing else of the number, in as few
+// steps as possible; everything else (names, exponents, long or special numbers) takes the
+// general way, which gives the same for these.
+float ParseAsciiDecimal(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if ((text.size() == kPlusInfinity.size() || text.size() == kNotANumber.size()) &&
+      (*p == '+' || *p == '-' || *p == 'n' || *p == 'N')) {
+    return ParseDecimalText(text);
+  }
+  while (p != end && ((*p >= 0x09 && *p <= 0x0D) || *p == ' ')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  const char* q = p;
+  for (; q != end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+  }
+  std::size_t digits = static_cast<std::size_t>(q - p);
+  std::size_t scale = 0;
+  if (q != end && *q == '.') {
+    const char* const fraction = ++q;
+    for (; q != end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    }
+    scale = static_cast<std::size_t>(q - fraction);
+    digits += scale;
+  }
+  if (digits == 0) return 0.0f;
+  if (digits > 19 || scale > 22 || mantissa > (std::uint64_t{1} << 53) ||
+      (q != end && (*q == 'e' || *q == 'E'))) {
+    return ParseDecimalText(text);
+  }
+  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[scale];
+  if (mantissa != 0 && (std::bit_cast<std::uint64_t>(magnitude) & 0x1FFFFFFF) == 0x10000000) {
+    return ParseDecimalText(text);
+  }
+  const float value = static_cast<float>(magnitude);
+  return negative ? -value : value;
+}
 
 }  // namespace hartmann
