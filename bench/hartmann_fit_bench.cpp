@@ -24,7 +24,9 @@ namespace {
 std::u16string g_path;
 std::int64_t g_file_bytes = 0;
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widen(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
 
 void SetCounters(benchmark::State& state, std::int64_t items, std::int64_t bytes) {
   state.SetItemsProcessed(state.iterations() * items);

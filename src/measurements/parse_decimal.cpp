@@ -23,7 +23,8 @@ bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text, std::u16string_v
     char16_t ch = static_cast<char16_t>(text[i]);
     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
     char16_t expected = word[i];
-    if (expected >= u'A' && expected <= u'Z') expected = static_cast<char16_t>(expected - u'A' + u'a');
+    if (expected >= u'A' && expected <= u'Z')
+      expected = static_cast<char16_t>(expected - u'A' + u'a');
     if (ch != expected) return false;
   }
   return true;
@@ -35,7 +36,9 @@ bool IsSkippedSpace(char16_t ch) {
   return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0xFEFF;
 }
 
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsDigit(char16_t ch) {
+  return ch >= u'0' && ch <= u'9';
+}
 
 // Adds a digit to a non-negative decimal exponent, holding it at a bound far outside every
 // float so that exponents of any length cannot overflow.
@@ -176,8 +179,8 @@ float ParseDecimalText(std::basic_string_view<Char> text) {
   }
 
   float value = 0.0f;
-  const auto [end, error] =
-      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::general);
   (void)end;
   if (error == std::errc::result_out_of_range) {
     // from_chars leaves the value alone on overflow and on underflow to zero.
@@ -191,7 +194,9 @@ float ParseDecimalText(std::basic_string_view<Char> text) {
 
 }  // namespace
 
-float ParseDecimal(std::u16string_view text) { return ParseDecimalText(text); }
+float ParseDecimal(std::u16string_view text) {
+  return ParseDecimalText(text);
+}
 
 // The common field, digits with or without a point and nothing else of the number, in as few
 // steps as possible; everything else (names, exponents, long or special numbers) takes the

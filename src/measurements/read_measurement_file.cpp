@@ -12,7 +12,9 @@
 namespace hartmann {
 namespace {
 
-LoadStatus Failure(std::u16string reason) { return LoadStatus{false, std::move(reason)}; }
+LoadStatus Failure(std::u16string reason) {
+  return LoadStatus{false, std::move(reason)};
+}
 
 // A read error ends a pass early; the pairs read so far cannot be trusted to be the file.
 LoadStatus FinishPass(TextReader& reader) {

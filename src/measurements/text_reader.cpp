@@ -46,7 +46,9 @@ inline bool TakeByte(TextReader& reader, unsigned char& byte) {
 }
 
 // Only a byte that was really taken from the current fill is put back.
-inline void PutBackByte(TextReader& reader) { ++reader.unread; }
+inline void PutBackByte(TextReader& reader) {
+  ++reader.unread;
+}
 
 // Number of bytes that follow a lead byte, or -1 for a byte that cannot lead.
 inline int TrailingBytes(unsigned char lead) {

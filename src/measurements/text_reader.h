@@ -25,9 +25,9 @@ struct TextReader {
   const unsigned char* buffer = nullptr;  // the current fill, inside block
   std::size_t fill = 0;
   std::size_t unread = 0;
-  bool failed = false;        // a read error happened; the reader then behaves as at its end
-  std::u16string reason;      // the system's text for that error
-  std::string line_bytes;     // collected bytes of a line that does not lie whole in one fill
+  bool failed = false;     // a read error happened; the reader then behaves as at its end
+  std::u16string reason;   // the system's text for that error
+  std::string line_bytes;  // collected bytes of a line that does not lie whole in one fill
   std::vector<unsigned char> block;  // bytes read from the file and not yet served by a refill
   std::size_t block_size = 0;        // bytes the last block read brought
   std::size_t block_served = 0;      // of those, bytes handed to refills so far

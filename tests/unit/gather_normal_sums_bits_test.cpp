@@ -52,24 +52,30 @@ std::vector<std::uint32_t> Bits(const NormalSums& s) {
   return bits;
 }
 
-MeasurementTable RandomTable(std::mt19937_64& random, std::int64_t count, bool wild,
-                             float x0) {
+MeasurementTable RandomTable(std::mt19937_64& random, std::int64_t count, bool wild, float x0) {
   MeasurementTable table;
   table.count = count;
   table.x.assign(static_cast<std::size_t>(count) + 1, 0.0f);
   table.n.assign(static_cast<std::size_t>(count) + 1, 0.0f);
   std::uniform_real_distribution<float> wavelength(380.0f, 1060.0f);
   std::normal_distribution<float> noise(0.0f, 2e-5f);
-  const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(),
-                            std::bit_cast<float>(0xFFC00000u), x0, 1e-38f, 3e38f, -1e-45f};
+                            std::bit_cast<float>(0xFFC00000u),
+                            x0,
+                            1e-38f,
+                            3e38f,
+                            -1e-45f};
   for (std::int64_t i = 1; i <= count; ++i) {
     const auto slot = static_cast<std::size_t>(i);
     table.x[slot] = wavelength(random);
     table.n[slot] = 1.5f + 3.0f / (table.x[slot] - 180.0f) + noise(random);
     if (wild && random() % 5 == 0) table.x[slot] = specials[random() % std::size(specials)];
     if (wild && random() % 5 == 0) table.n[slot] = specials[random() % std::size(specials)];
-    if (wild && random() % 7 == 0) table.x[slot] = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (wild && random() % 7 == 0)
+      table.x[slot] = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
   }
   return table;
 }
@@ -84,18 +90,18 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::bit_cast<float>(0xFFC00000u);
   const std::vector<Row> rows = {
-      {0, false, {1.5f, 3.0f, 180.0f}},      {1, false, {1.5f, 3.0f, 180.0f}},
-      {255, false, {1.5f, 3.0f, 180.0f}},    {256, false, {1.5f, 3.0f, 180.0f}},
-      {257, false, {1.49f, 3.1f, 179.0f}},   {100000, false, {1.5f, 3.0f, 180.0f}},
-      {1000, true, {1.5f, 3.0f, 180.0f}},    {1000, true, {1.5f, 0.0f, 180.0f}},
-      {513, true, {nan, 3.0f, 180.0f}},      {513, false, {1.5f, inf, 180.0f}},
-      {513, false, {1.5f, 3.0f, -inf}},      {513, false, {-0.0f, -3.0f, 1e30f}},
-      {5000, true, {1.5f, 3e38f, 1e-40f}},   {5000, true, {1.5f, 1e-40f, 500.0f}},
+      {0, false, {1.5f, 3.0f, 180.0f}},    {1, false, {1.5f, 3.0f, 180.0f}},
+      {255, false, {1.5f, 3.0f, 180.0f}},  {256, false, {1.5f, 3.0f, 180.0f}},
+      {257, false, {1.49f, 3.1f, 179.0f}}, {100000, false, {1.5f, 3.0f, 180.0f}},
+      {1000, true, {1.5f, 3.0f, 180.0f}},  {1000, true, {1.5f, 0.0f, 180.0f}},
+      {513, true, {nan, 3.0f, 180.0f}},    {513, false, {1.5f, inf, 180.0f}},
+      {513, false, {1.5f, 3.0f, -inf}},    {513, false, {-0.0f, -3.0f, 1e30f}},
+      {5000, true, {1.5f, 3e38f, 1e-40f}}, {5000, true, {1.5f, 1e-40f, 500.0f}},
   };
   for (const Row& row : rows) {
     for (int repeat = 0; repeat < 3; ++repeat) {
-      SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") +
-                   ", repeat " + std::to_string(repeat));
+      SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") + ", repeat " +
+                   std::to_string(repeat));
       const MeasurementTable table = RandomTable(random, row.count, row.wild, row.parameters.x0);
       EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)),
                 Bits(GatherLiterally(table, row.parameters)));

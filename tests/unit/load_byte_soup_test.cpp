@@ -84,7 +84,8 @@ class LoadByteSoup : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(path_); }
 
   std::u16string Write(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const std::string name = path_.string();
     return std::u16string(name.begin(), name.end());
   }
@@ -144,11 +145,44 @@ class LoadByteSoup : public ::testing::Test {
 };
 
 // Pieces that make lines of numbers, line ends of every kind and broken UTF-8.
-const std::vector<std::string> kPieces = {
-    "1", "2", "5", "0", ".", ",", ",", "-", "+", "e", "E", " ", "\t", "400", "1.5337469",
-    "380.0006", "\n", "\n", "\n", "\r", "\r\n", std::string(1, '\0'), "\xC3", "\xC3\xA4",
-    "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2", "\xF0", "\x80", "\xBF", "\xFF", "\xF8", "\xEF\xBB\xBF",
-    "+Infinity", "NaN", "x,n", "1e40", "1e-50"};
+const std::vector<std::string> kPieces = {"1",
+                                          "2",
+                                          "5",
+                                          "0",
+                                          ".",
+                                          ",",
+                                          ",",
+                                          "-",
+                                          "+",
+                                          "e",
+                                          "E",
+                                          " ",
+                                          "\t",
+                                          "400",
+                                          "1.5337469",
+                                          "380.0006",
+                                          "\n",
+                                          "\n",
+                                          "\n",
+                                          "\r",
+                                          "\r\n",
+                                          std::string(1, '\0'),
+                                          "\xC3",
+                                          "\xC3\xA4",
+                                          "\xE2\x82\xAC",
+                                          "\xF0\x9F\x98\x80",
+                                          "\xE2",
+                                          "\xF0",
+                                          "\x80",
+                                          "\xBF",
+                                          "\xFF",
+                                          "\xF8",
+                                          "\xEF\xBB\xBF",
+                                          "+Infinity",
+                                          "NaN",
+                                          "x,n",
+                                          "1e40",
+                                          "1e-50"};
 
 std::string Soup(std::mt19937_64& random, std::size_t size) {
   std::string bytes;
@@ -171,16 +205,17 @@ TEST_F(LoadByteSoup, RandomBytesReadAsThePlainReadingReadsThem) {
 // A line end, a lead byte or a CR right at the end of a 4096-byte fill, or of a block of
 // fills, has its next bytes in the next fill.
 TEST_F(LoadByteSoup, SpecialBytesAtTheEndOfAFillOrBlock) {
-  const std::vector<std::string> specials = {"\r",       "\r\n",     "\n",         std::string(1, '\0'),
-                                             "\xC3",     "\xE2\x82", "\xF0\x9F\x98", "\xF0",
-                                             "\xC3\n",   "\r\r",     "\x80",       "5,"};
+  const std::vector<std::string> specials = {
+      "\r",     "\r\n",     "\n",           std::string(1, '\0'),
+      "\xC3",   "\xE2\x82", "\xF0\x9F\x98", "\xF0",
+      "\xC3\n", "\r\r",     "\x80",         "5,"};
   for (const std::size_t boundary : {std::size_t{4096}, TextReader::kBlockSize}) {
     for (const std::string& special : specials) {
       for (std::size_t shift = 0; shift < 4; ++shift) {
         for (const std::string& tail : {std::string(), std::string("\n"), std::string("7,8\n"),
                                         std::string("\r"), std::string("\xA4,9")}) {
-          SCOPED_TRACE("boundary " + std::to_string(boundary) + ", shift " +
-                       std::to_string(shift) + ", tail of " + std::to_string(tail.size()));
+          SCOPED_TRACE("boundary " + std::to_string(boundary) + ", shift " + std::to_string(shift) +
+                       ", tail of " + std::to_string(tail.size()));
           std::string bytes;
           while (bytes.size() + 20 < boundary) bytes += "412.5,1.5321234\n";
           bytes += std::string(boundary - bytes.size() - special.size() + shift, '1');

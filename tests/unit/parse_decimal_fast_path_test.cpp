@@ -17,11 +17,14 @@
 namespace hartmann {
 namespace {
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widen(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
 
 void ExpectSameAsReference(const std::string& text) {
   SCOPED_TRACE("text \"" + text + "\"");
-  const std::uint32_t expected = std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(Widen(text)));
+  const std::uint32_t expected =
+      std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(Widen(text)));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(ParseDecimal(Widen(text))), expected);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(ParseAsciiDecimal(text)), expected);
 }
@@ -33,22 +36,98 @@ std::string Printed(const char* format, double value) {
 }
 
 // The exact decimal text of a double (every double is a finite decimal fraction).
-std::string ExactDecimal(double value) { return Printed("%.1100f", value); }
+std::string ExactDecimal(double value) {
+  return Printed("%.1100f", value);
+}
 
 TEST(ParseDecimalFastPath, HandPickedTextsMatchThePlainScan) {
-  const std::vector<std::string> texts = {
-      "", " ", ".", "-", "+", "+.", "e5", "0", "-0", "+0", "-0.000", "0e22", "0e23", "-0e-400",
-      "1", "-1", "5.", ".5", "1.5", " 1.5 ", "\t\n\v\f\r2.5", "1,5", "2,5e-1", "5e-1", "5E+1",
-      "5e", "5e+", "5e-x", "1.2.3", "1..2", "--1", "+-1", "1e22", "1e23", "1e-22", "1e-23",
-      "123456789012345678", "1234567890123456789", "12345678901234567890", "9007199254740992",
-      "9007199254740993", "0.1", "0.2", "0.3", "16777216", "16777217", "16777218", "16777219",
-      "33554431", "33554433", "3.4028235e38", "3.4028236e38", "3.5e38", "1e39", "-1e39",
-      "1.17549435e-38", "1.4e-45", "7e-46", "1e-46", "1e-50", "00000000000000000000001",
-      "0.00000000000000000000001", "1e999999999999999999999", "1e-999999999999999999999",
-      "+Infinity", "-INFINITY", "nan", "NaN ", " NaN", "Infinity", "inf", "1.5337469",
-      "380.0006", "587.5618", "1.5168034", "4e-1", "400,1.6", "1.0000000596046448",
-      "1.00000005960464477539062500000001", "1.000000059604644775390625",
-      "0.99999997019767761230468750", "1x", "1 e5", "1e 5", ".e1", "0.e1", "-.5e-1"};
+  const std::vector<std::string> texts = {"",
+                                          " ",
+                                          ".",
+                                          "-",
+                                          "+",
+                                          "+.",
+                                          "e5",
+                                          "0",
+                                          "-0",
+                                          "+0",
+                                          "-0.000",
+                                          "0e22",
+                                          "0e23",
+                                          "-0e-400",
+                                          "1",
+                                          "-1",
+                                          "5.",
+                                          ".5",
+                                          "1.5",
+                                          " 1.5 ",
+                                          "\t\n\v\f\r2.5",
+                                          "1,5",
+                                          "2,5e-1",
+                                          "5e-1",
+                                          "5E+1",
+                                          "5e",
+                                          "5e+",
+                                          "5e-x",
+                                          "1.2.3",
+                                          "1..2",
+                                          "--1",
+                                          "+-1",
+                                          "1e22",
+                                          "1e23",
+                                          "1e-22",
+                                          "1e-23",
+                                          "123456789012345678",
+                                          "1234567890123456789",
+                                          "12345678901234567890",
+                                          "9007199254740992",
+                                          "9007199254740993",
+                                          "0.1",
+                                          "0.2",
+                                          "0.3",
+                                          "16777216",
+                                          "16777217",
+                                          "16777218",
+                                          "16777219",
+                                          "33554431",
+                                          "33554433",
+                                          "3.4028235e38",
+                                          "3.4028236e38",
+                                          "3.5e38",
+                                          "1e39",
+                                          "-1e39",
+                                          "1.17549435e-38",
+                                          "1.4e-45",
+                                          "7e-46",
+                                          "1e-46",
+                                          "1e-50",
+                                          "00000000000000000000001",
+                                          "0.00000000000000000000001",
+                                          "1e999999999999999999999",
+                                          "1e-999999999999999999999",
+                                          "+Infinity",
+                                          "-INFINITY",
+                                          "nan",
+                                          "NaN ",
+                                          " NaN",
+                                          "Infinity",
+                                          "inf",
+                                          "1.5337469",
+                                          "380.0006",
+                                          "587.5618",
+                                          "1.5168034",
+                                          "4e-1",
+                                          "400,1.6",
+                                          "1.0000000596046448",
+                                          "1.00000005960464477539062500000001",
+                                          "1.000000059604644775390625",
+                                          "0.99999997019767761230468750",
+                                          "1x",
+                                          "1 e5",
+                                          "1e 5",
+                                          ".e1",
+                                          "0.e1",
+                                          "-.5e-1"};
   for (const std::string& text : texts) ExpectSameAsReference(text);
 }
 

@@ -21,7 +21,8 @@ inline bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_vie
     char16_t ch = text[i];
     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
     char16_t expected = word[i];
-    if (expected >= u'A' && expected <= u'Z') expected = static_cast<char16_t>(expected - u'A' + u'a');
+    if (expected >= u'A' && expected <= u'Z')
+      expected = static_cast<char16_t>(expected - u'A' + u'a');
     if (ch != expected) return false;
   }
   return true;
@@ -31,7 +32,9 @@ inline bool IsSkippedSpace(char16_t ch) {
   return (ch >= 0x09 && ch <= 0x0D) || ch == 0x20 || ch == 0xFEFF;
 }
 
-inline bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+inline bool IsDigit(char16_t ch) {
+  return ch >= u'0' && ch <= u'9';
+}
 
 inline std::int64_t AccumulateExponent(std::int64_t value, char16_t digit) {
   constexpr std::int64_t kBound = 1'000'000'000'000'000;
@@ -43,8 +46,10 @@ inline std::int64_t AccumulateExponent(std::int64_t value, char16_t digit) {
 
 inline float ReferenceParseDecimal(std::u16string_view text) {
   using namespace reference;
-  if (reference::EqualsIgnoringAsciiCase(text, u"+Infinity")) return std::numeric_limits<float>::infinity();
-  if (reference::EqualsIgnoringAsciiCase(text, u"-Infinity")) return -std::numeric_limits<float>::infinity();
+  if (reference::EqualsIgnoringAsciiCase(text, u"+Infinity"))
+    return std::numeric_limits<float>::infinity();
+  if (reference::EqualsIgnoringAsciiCase(text, u"-Infinity"))
+    return -std::numeric_limits<float>::infinity();
   if (reference::EqualsIgnoringAsciiCase(text, u"NaN")) return std::bit_cast<float>(0xFFC00000u);
 
   std::size_t i = 0;
@@ -98,7 +103,8 @@ inline float ReferenceParseDecimal(std::u16string_view text) {
     }
     if (j < text.size() && IsDigit(text[j])) {
       std::int64_t exponent = 0;
-      for (; j < text.size() && IsDigit(text[j]); ++j) exponent = AccumulateExponent(exponent, text[j]);
+      for (; j < text.size() && IsDigit(text[j]); ++j)
+        exponent = AccumulateExponent(exponent, text[j]);
       if (exponent_negative) exponent = -exponent;
       leading_exponent += exponent;
       number.push_back('e');
@@ -107,8 +113,8 @@ inline float ReferenceParseDecimal(std::u16string_view text) {
   }
 
   float value = 0.0f;
-  const auto [end, error] =
-      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::general);
   (void)end;
   if (error == std::errc::result_out_of_range) {
     // from_chars leaves the value alone on overflow and on underflow to zero.
