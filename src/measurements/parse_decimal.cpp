@@ -5,16 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
 namespace hartmann {
 namespace {
 
-bool EqualsIgnoringAsciiCase(std::u16string_view text, std::u16string_view word) {
+constexpr std::u16string_view kPlusInfinity = u"+Infinity";
+constexpr std::u16string_view kMinusInfinity = u"-Infinity";
+constexpr std::u16string_view kNotANumber = u"NaN";
+
+template <typename Char>
+bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text, std::u16string_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t ch = text[i];
+    char16_t ch = static_cast<char16_t>(text[i]);
     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
     char16_t expected = word[i];
     if (expected >= u'A' && expected <= u'Z')
@@ -42,24 +48,86 @@ std::int64_t AccumulateExponent(std::int64_t value, char16_t digit) {
   return value * 10 + (digit - u'0');
 }
 
-}  // namespace
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-float ParseDecimal(std::u16string_view text) {
-  if (EqualsIgnoringAsciiCase(text, u"+Infinity")) return std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringAsciiCase(text, u"-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringAsciiCase(text, u"NaN")) return std::bit_cast<float>(0xFFC00000u);
+// Numbers of at most 19 significant digits whose value is m * 10^e with m <= 2^53 and
+// |e| <= 22: m and 10^|e| are exact doubles, so one multiplication or division gives the
+// value correctly rounded to a double. Rounding that double to a float gives the correctly
+// rounded float unless the double lies exactly halfway between two floats (then the exact
+// value may lie on either side); those, and all other numbers, are left to the full scan.
+template <typename Char>
+std::optional<float> ParseShortDecimal(std::basic_string_view<Char> text, std::size_t i,
+                                       bool negative) {
+  // Leading zeros count as digits here, so a number of more than 19 digits in all goes to
+  // the full scan even when fewer of them are significant.
+  std::uint64_t mantissa = 0;
+  const std::size_t integer_start = i;
+  for (; i < text.size() && IsDigit(static_cast<char16_t>(text[i])); ++i) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - Char('0'));
+  }
+  std::size_t digits = i - integer_start;
+  std::int64_t scale = 0;  // digits behind the point
+  if (i < text.size() && text[i] == Char('.')) {
+    const std::size_t fraction_start = ++i;
+    for (; i < text.size() && IsDigit(static_cast<char16_t>(text[i])); ++i) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - Char('0'));
+    }
+    scale = static_cast<std::int64_t>(i - fraction_start);
+    digits += i - fraction_start;
+  }
+  if (digits == 0) return 0.0f;
+  if (digits > 19) return std::nullopt;
+
+  std::int64_t exponent = 0;
+  if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
+    std::size_t j = i + 1;
+    bool exponent_negative = false;
+    if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) {
+      exponent_negative = text[j] == Char('-');
+      ++j;
+    }
+    for (; j < text.size() && IsDigit(static_cast<char16_t>(text[j])); ++j) {
+      exponent = AccumulateExponent(exponent, static_cast<char16_t>(text[j]));
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  const std::int64_t power = exponent - scale;
+  if (power < -22 || power > 22 || mantissa > (std::uint64_t{1} << 53)) return std::nullopt;
+  const double magnitude = power < 0 ? static_cast<double>(mantissa) / kExactPowersOfTen[-power]
+                                     : static_cast<double>(mantissa) * kExactPowersOfTen[power];
+  if (mantissa != 0 && (std::bit_cast<std::uint64_t>(magnitude) & 0x1FFFFFFF) == 0x10000000) {
+    return std::nullopt;
+  }
+  const float value = static_cast<float>(magnitude);
+  return negative ? -value : value;
+}
+
+template <typename Char>
+float ParseDecimalText(std::basic_string_view<Char> text) {
+  if (EqualsIgnoringAsciiCase(text, kPlusInfinity)) return std::numeric_limits<float>::infinity();
+  if (EqualsIgnoringAsciiCase(text, kMinusInfinity)) return -std::numeric_limits<float>::infinity();
+  if (EqualsIgnoringAsciiCase(text, kNotANumber)) return std::bit_cast<float>(0xFFC00000u);
 
   std::size_t i = 0;
-  while (i < text.size() && IsSkippedSpace(text[i])) ++i;
+  while (i < text.size() && IsSkippedSpace(static_cast<char16_t>(text[i]))) ++i;
+
+  bool negative = false;
+  std::size_t digits_start = i;
+  if (i < text.size() && (text[i] == Char('+') || text[i] == Char('-'))) {
+    negative = text[i] == Char('-');
+    ++digits_start;
+  }
+  if (const std::optional<float> value = ParseShortDecimal(text, digits_start, negative)) {
+    return *value;
+  }
 
   // The accepted span is copied as ASCII for from_chars, which takes no leading "+".
   std::string number;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
-    if (negative) number.push_back('-');
-    ++i;
-  }
+  if (negative) number.push_back('-');
+  i = digits_start;
 
   // The decimal exponent of the first non-zero digit tells overflow from underflow when the
   // value lies outside the float range: digits behind it before the point raise it, zeros
@@ -69,7 +137,7 @@ float ParseDecimal(std::u16string_view text) {
   bool seen_nonzero = false;
   std::int64_t leading_exponent = 0;
   for (; i < text.size(); ++i) {
-    const char16_t ch = text[i];
+    const char16_t ch = static_cast<char16_t>(text[i]);
     if (IsDigit(ch)) {
       any_digit = true;
       if (!seen_nonzero && ch != u'0') {
@@ -91,17 +159,18 @@ float ParseDecimal(std::u16string_view text) {
   if (!any_digit) return 0.0f;
 
   // An exponent counts only with at least one digit after its mark and optional sign.
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+  if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
     std::size_t j = i + 1;
     bool exponent_negative = false;
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
-      exponent_negative = text[j] == u'-';
+    if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) {
+      exponent_negative = text[j] == Char('-');
       ++j;
     }
-    if (j < text.size() && IsDigit(text[j])) {
+    if (j < text.size() && IsDigit(static_cast<char16_t>(text[j]))) {
       std::int64_t exponent = 0;
-      for (; j < text.size() && IsDigit(text[j]); ++j)
-        exponent = AccumulateExponent(exponent, text[j]);
+      for (; j < text.size() && IsDigit(static_cast<char16_t>(text[j])); ++j) {
+        exponent = AccumulateExponent(exponent, static_cast<char16_t>(text[j]));
+      }
       if (exponent_negative) exponent = -exponent;
       leading_exponent += exponent;
       number.push_back('e');
@@ -121,6 +190,56 @@ float ParseDecimal(std::u16string_view text) {
     value = 0.0f;
   }
   return value;
+}
+
+}  // namespace
+
+float ParseDecimal(std::u16string_view text) {
+  return ParseDecimalText(text);
+}
+
+// The common field, digits with or without a point and nothing else of the number, in as few
+// steps as possible; everything else (names, exponents, long or special numbers) takes the
+// general way, which gives the same for these.
+float ParseAsciiDecimal(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if ((text.size() == kPlusInfinity.size() || text.size() == kNotANumber.size()) &&
+      (*p == '+' || *p == '-' || *p == 'n' || *p == 'N')) {
+    return ParseDecimalText(text);
+  }
+  while (p != end && ((*p >= 0x09 && *p <= 0x0D) || *p == ' ')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  const char* q = p;
+  for (; q != end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+  }
+  std::size_t digits = static_cast<std::size_t>(q - p);
+  std::size_t scale = 0;
+  if (q != end && *q == '.') {
+    const char* const fraction = ++q;
+    for (; q != end && static_cast<unsigned char>(*q - '0') < 10; ++q) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    }
+    scale = static_cast<std::size_t>(q - fraction);
+    digits += scale;
+  }
+  if (digits == 0) return 0.0f;
+  if (digits > 19 || scale > 22 || mantissa > (std::uint64_t{1} << 53) ||
+      (q != end && (*q == 'e' || *q == 'E'))) {
+    return ParseDecimalText(text);
+  }
+  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[scale];
+  if (mantissa != 0 && (std::bit_cast<std::uint64_t>(magnitude) & 0x1FFFFFFF) == 0x10000000) {
+    return ParseDecimalText(text);
+  }
+  const float value = static_cast<float>(magnitude);
+  return negative ? -value : value;
 }
 
 }  // namespace hartmann

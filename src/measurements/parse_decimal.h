@@ -9,4 +9,8 @@ namespace hartmann {
 // correctly rounded to a float. A field without a number gives 0.
 float ParseDecimal(std::u16string_view text);
 
+// The same for a field whose bytes are all below 0x80, each byte one character: it gives what
+// ParseDecimal gives for the text of those characters.
+float ParseAsciiDecimal(std::string_view text);
+
 }  // namespace hartmann

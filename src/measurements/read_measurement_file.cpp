@@ -1,11 +1,13 @@
 #include "measurements/read_measurement_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string_view>
 
 #include "measurements/parse_decimal.h"
-#include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
+#include "measurements/utf8_decode.h"
 
 namespace hartmann {
 namespace {
@@ -31,11 +33,7 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
   std::u16string reason;
 
   if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
-  std::int64_t count = 0;
-  while (!AtEnd(reader)) {
-    ++count;
-    SkipLine(reader);
-  }
+  const std::int64_t count = CountLines(reader);
   if (LoadStatus status = FinishPass(reader); !status.ok) return status;
 
   if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
@@ -48,16 +46,37 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
     return Failure(u"nicht genug Arbeitsspeicher für alle Zeilen der Datei");
   }
 
+  // A line without a comma leaves both field texts as they were, and ParseDecimal gives the
+  // same for the same text: such a line repeats the values of the last line that had one.
+  // Before any comma both texts are empty.
   std::int64_t i = 0;
   std::u16string line;
-  std::u16string x_text;
-  std::u16string n_text;
+  float x = ParseDecimal(u"");
+  float n = ParseDecimal(u"");
   while (i < count && !AtEnd(reader)) {
     ++i;
-    ReadLine(reader, line);
-    SplitMeasurementLine(line, x_text, n_text);
-    table.x[static_cast<std::size_t>(i)] = ParseDecimal(x_text);
-    table.n[static_cast<std::size_t>(i)] = ParseDecimal(n_text);
+    bool ascii = false;
+    const std::string_view bytes = ReadLineBytes(reader, ascii);
+    if (ascii) {
+      // The text of an ASCII line is its bytes, so it is split and read as bytes.
+      const std::size_t comma = bytes.find(',');
+      if (comma != std::string_view::npos) {
+        x = ParseAsciiDecimal(bytes.substr(0, comma));
+        n = ParseAsciiDecimal(bytes.substr(comma + 1));
+      }
+    } else {
+      // A NUL byte can stand among the bytes only as part of a multi-byte character; the
+      // text ends before it.
+      DecodeUtf8(bytes.substr(0, bytes.find('\0')), line);
+      const std::size_t comma = line.find(u',');
+      if (comma != std::u16string::npos) {
+        const std::u16string_view text = line;
+        x = ParseDecimal(text.substr(0, comma));
+        n = ParseDecimal(text.substr(comma + 1));
+      }
+    }
+    table.x[static_cast<std::size_t>(i)] = x;
+    table.n[static_cast<std::size_t>(i)] = n;
   }
   table.count = i;
   // Slots beyond a shrunken file stay 0 and are never read.

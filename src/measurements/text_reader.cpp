@@ -1,5 +1,7 @@
 #include "measurements/text_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -8,21 +10,32 @@
 namespace hartmann {
 namespace {
 
-// Refills the buffer with one read of 4096 bytes; false when nothing came. A read error is
-// remembered and ends the file for this reader.
+// Serves the next fill of at most 4096 bytes from the block, reading a new block when the
+// last one is used up; false when nothing came. A read error is remembered and ends the file
+// for this reader. As with reads of 4096 bytes, a read that brings nothing is tried again
+// at the next refill.
 bool Refill(TextReader& reader) {
   reader.fill = 0;
   reader.unread = 0;
   if (reader.file == platform::kNoFile || reader.failed) return false;
-  const std::int64_t got = platform::ReadDataFile(reader.file, reader.buffer.data(),
-                                                  reader.buffer.size(), reader.reason);
-  if (got < 0) {
-    reader.failed = true;
-    return false;
+  if (reader.block_served == reader.block_size) {
+    reader.block_size = 0;
+    reader.block_served = 0;
+    if (reader.block.size() != TextReader::kBlockSize) reader.block.resize(TextReader::kBlockSize);
+    const std::int64_t got = platform::ReadDataFile(reader.file, reader.block.data(),
+                                                    reader.block.size(), reader.reason);
+    if (got < 0) {
+      reader.failed = true;
+      return false;
+    }
+    if (got == 0) return false;
+    reader.block_size = static_cast<std::size_t>(got);
   }
-  reader.fill = static_cast<std::size_t>(got);
+  reader.buffer = reader.block.data() + reader.block_served;
+  reader.fill = std::min(TextReader::kBufferSize, reader.block_size - reader.block_served);
+  reader.block_served += reader.fill;
   reader.unread = reader.fill;
-  return got > 0;
+  return true;
 }
 
 inline bool TakeByte(TextReader& reader, unsigned char& byte) {
@@ -45,24 +58,46 @@ inline int TrailingBytes(unsigned char lead) {
   return -1;
 }
 
+// The bytes that need a look of their own: LF, CR and NUL end lines, and every byte from
+// 0x80 leads a character, or stands for "?". All others are characters of their own.
+constexpr std::array<bool, 256> MakeSpecialBytes() {
+  std::array<bool, 256> special{};
+  special['\n'] = special['\r'] = special[0] = true;
+  for (int byte = 0x80; byte < 0x100; ++byte) special[static_cast<std::size_t>(byte)] = true;
+  return special;
+}
+constexpr std::array<bool, 256> kSpecialBytes = MakeSpecialBytes();
+
+inline const unsigned char* FindSpecialByte(const unsigned char* p, const unsigned char* end) {
+  while (p != end && !kSpecialBytes[*p]) ++p;
+  return p;
+}
+
 // Collects one line's bytes into reader.line_bytes when keep is set. The bytes after a lead
-// byte are taken without looking at them, so a CR, LF or NUL among them ends nothing.
-void CollectLine(TextReader& reader, bool keep) {
+// byte are taken without looking at them, so a CR, LF or NUL among them ends nothing. Runs of
+// ordinary bytes are taken in one piece; every other byte goes through TakeByte.
+void CollectLine(TextReader& reader, bool keep, bool& ascii) {
   std::string& bytes = reader.line_bytes;
   bytes.clear();
+  ascii = true;
   for (;;) {
+    if (reader.unread == 0 && !Refill(reader)) return;
+    const unsigned char* start = reader.buffer + (reader.fill - reader.unread);
+    const unsigned char* end = reader.buffer + reader.fill;
+    const unsigned char* special = FindSpecialByte(start, end);
+    if (keep) bytes.append(reinterpret_cast<const char*>(start), special - start);
+    reader.unread -= static_cast<std::size_t>(special - start);
+    if (special == end) continue;
+
     unsigned char byte = 0;
-    if (!TakeByte(reader, byte)) return;
+    TakeByte(reader, byte);
     if (byte < 0x80) {
-      if (byte == '\n' || byte == 0) return;
       if (byte == '\r') {
         // CR followed by LF is one line end; any other byte begins the next line.
         unsigned char next = 0;
         if (TakeByte(reader, next) && next != '\n') PutBackByte(reader);
-        return;
       }
-      if (keep) bytes.push_back(static_cast<char>(byte));
-      continue;
+      return;  // LF, CR or NUL
     }
     const int trailing = TrailingBytes(byte);
     if (trailing < 0) {
@@ -78,14 +113,73 @@ void CollectLine(TextReader& reader, bool keep) {
       character[k] = static_cast<char>(next);
     }
     if (keep) bytes.append(character, static_cast<std::size_t>(trailing) + 1);
+    ascii = false;
   }
+}
+
+// What CountLines knows between two bytes: whether the next byte begins a line, how many
+// bytes of a multi-byte character are still to be swallowed, and whether a CR waits to see
+// if an LF follows it.
+struct LineCounter {
+  std::int64_t count = 0;
+  bool at_line_start = true;
+  int trailing = 0;
+  bool after_cr = false;
+};
+
+// Takes one byte by ReadLine's rules.
+inline void CountByte(LineCounter& counter, unsigned char byte) {
+  if (counter.after_cr) {
+    counter.after_cr = false;
+    if (byte == '\n') return;  // the LF of CR LF
+    // Any other byte begins the next line.
+  }
+  if (counter.trailing > 0) {
+    --counter.trailing;
+    return;
+  }
+  if (counter.at_line_start) {
+    ++counter.count;
+    counter.at_line_start = false;
+  }
+  if (byte == '\n' || byte == 0) {
+    counter.at_line_start = true;
+  } else if (byte == '\r') {
+    counter.at_line_start = true;
+    counter.after_cr = true;
+  } else if (byte >= 0x80) {
+    counter.trailing = std::max(TrailingBytes(byte), 0);
+  }
+}
+
+// Counts a stretch without CR, NUL or bytes from 0x80: every LF ends a line, and a line
+// begins at the first byte and after every LF but the last byte.
+inline void CountPlainBytes(LineCounter& counter, const unsigned char* p, std::size_t size) {
+  std::size_t line_feeds = 0;
+  for (std::size_t k = 0; k < size; ++k) line_feeds += p[k] == '\n';
+  const bool ends_with_lf = p[size - 1] == '\n';
+  counter.count += static_cast<std::int64_t>(counter.at_line_start) +
+                   static_cast<std::int64_t>(line_feeds) - static_cast<std::int64_t>(ends_with_lf);
+  counter.at_line_start = ends_with_lf;
+}
+
+inline bool HoldsOnlyPlainBytes(const unsigned char* p, std::size_t size) {
+  unsigned char found = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    const unsigned char byte = p[k];
+    found |= static_cast<unsigned char>((byte & 0x80) | (byte == '\r') | (byte == 0));
+  }
+  return found == 0;
 }
 
 }  // namespace
 
 bool OpenTextReader(TextReader& reader, const std::u16string& path, std::u16string& reason) {
+  reader.buffer = nullptr;
   reader.fill = 0;
   reader.unread = 0;
+  reader.block_size = 0;
+  reader.block_served = 0;
   reader.failed = false;
   reader.reason.clear();
   reader.file = platform::OpenDataFile(path, reason);
@@ -95,8 +189,11 @@ bool OpenTextReader(TextReader& reader, const std::u16string& path, std::u16stri
 void CloseTextReader(TextReader& reader) {
   if (reader.file != platform::kNoFile) platform::CloseDataFile(reader.file);
   reader.file = platform::kNoFile;
+  reader.buffer = nullptr;
   reader.fill = 0;
   reader.unread = 0;
+  reader.block_size = 0;
+  reader.block_served = 0;
 }
 
 bool AtEnd(TextReader& reader) {
@@ -106,17 +203,75 @@ bool AtEnd(TextReader& reader) {
   return false;
 }
 
+std::string_view ReadLineBytes(TextReader& reader, bool& ascii) {
+  // Most lines lie whole in the fill and hold only ASCII: they are served where they stand.
+  if (reader.unread > 0) {
+    const unsigned char* start = reader.buffer + (reader.fill - reader.unread);
+    const unsigned char* end = reader.buffer + reader.fill;
+    const unsigned char* special = FindSpecialByte(start, end);
+    if (special != end) {
+      const unsigned char byte = *special;
+      // A CR at the end of the fill must wait for the next fill, which overwrites nothing
+      // but must not be taken here.
+      if (byte == '\n' || byte == 0 || (byte == '\r' && special + 1 != end)) {
+        std::size_t taken = static_cast<std::size_t>(special - start) + 1;
+        if (byte == '\r' && special[1] == '\n') ++taken;
+        reader.unread -= taken;
+        ascii = true;
+        return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(special - start)};
+      }
+    }
+  }
+  CollectLine(reader, true, ascii);
+  return reader.line_bytes;
+}
+
 void ReadLine(TextReader& reader, std::u16string& line) {
-  CollectLine(reader, true);
+  bool ascii = false;
+  std::string_view bytes = ReadLineBytes(reader, ascii);
+  if (ascii) {
+    line.assign(bytes.begin(), bytes.end());
+    return;
+  }
   // A NUL byte can stand among the bytes only as part of a multi-byte character; the text
   // ends before it.
-  std::string_view bytes = reader.line_bytes;
   bytes = bytes.substr(0, bytes.find('\0'));
   DecodeUtf8(bytes, line);
 }
 
 void SkipLine(TextReader& reader) {
-  CollectLine(reader, false);
+  bool ascii = false;
+  CollectLine(reader, false, ascii);
+}
+
+std::int64_t CountLines(TextReader& reader) {
+  LineCounter counter;
+  for (;;) {
+    if (reader.unread == 0 && !Refill(reader)) {
+      // The end of the file ends the line being read, a character cut short, or the wait
+      // for an LF after a CR; then the test for a further line reads once more.
+      if (counter.at_line_start && !counter.after_cr) break;
+      counter.at_line_start = true;
+      counter.trailing = 0;
+      counter.after_cr = false;
+      continue;
+    }
+    const unsigned char* p = reader.buffer + (reader.fill - reader.unread);
+    std::size_t size = reader.unread;
+    reader.unread = 0;
+    // A CR or a multi-byte character left open by the last fill takes its bytes first.
+    while (size > 0 && (counter.after_cr || counter.trailing > 0)) {
+      CountByte(counter, *p++);
+      --size;
+    }
+    if (size == 0) continue;
+    if (HoldsOnlyPlainBytes(p, size)) {
+      CountPlainBytes(counter, p, size);
+    } else {
+      for (std::size_t k = 0; k < size; ++k) CountByte(counter, p[k]);
+    }
+  }
+  return counter.count;
 }
 
 }  // namespace hartmann

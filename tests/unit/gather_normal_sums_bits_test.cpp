@@ -1,0 +1,126 @@
+// The sums gathered block-wise must equal, bit for bit, the sums of the plain loop that adds
+// pair after pair as the steps read, also where terms are infinite or NaN.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "adjustment/gather_normal_sums.h"
+#include "adjustment/run_adjustment_iteration.h"
+
+namespace hartmann {
+namespace {
+
+NormalSums GatherLiterally(const MeasurementTable& table, const ModelParameters& parameters) {
+  const double n0 = parameters.n0;
+  const double c = parameters.c;
+  const double x0 = parameters.x0;
+  NormalSums s;
+  for (std::int64_t i = 1; i <= table.count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    const float d = static_cast<float>(double{table.x[slot]} - x0);
+    const double dd = d;
+    s.a12 = static_cast<float>(s.a12 + 1.0 / dd);
+    s.a13 = static_cast<float>(s.a13 + c / dd / dd);
+    const float r = static_cast<float>(double{table.n[slot]} - n0 - c / dd);
+    const double rr = r;
+    s.b1 = static_cast<float>(s.b1 + rr);
+    s.a22 = static_cast<float>(s.a22 + 1.0 / dd / dd);
+    s.a23 = static_cast<float>(s.a23 + c / dd / dd / dd);
+    s.b2 = static_cast<float>(s.b2 + rr / dd);
+    s.a33 = static_cast<float>(s.a33 + c * c / dd / dd / dd / dd);
+    s.b3 = static_cast<float>(s.b3 + rr * c / dd / dd);
+    s.ll = static_cast<float>(s.ll + rr * rr);
+  }
+  return s;
+}
+
+// The bits of each sum. Which NaN an operation on two NaN gives is left open by IEEE 754 and
+// may change with the order the compiler puts the operands in; every NaN prints as "NaN", so
+// all NaN count as one here. Every other value, zeros' signs included, must match in its bits.
+std::vector<std::uint32_t> Bits(const NormalSums& s) {
+  std::vector<std::uint32_t> bits;
+  for (const float sum : {s.a12, s.a13, s.b1, s.a22, s.a23, s.b2, s.a33, s.b3, s.ll}) {
+    bits.push_back(std::isnan(sum) ? 0x7FC00000u : std::bit_cast<std::uint32_t>(sum));
+  }
+  return bits;
+}
+
+MeasurementTable RandomTable(std::mt19937_64& random, std::int64_t count, bool wild, float x0) {
+  MeasurementTable table;
+  table.count = count;
+  table.x.assign(static_cast<std::size_t>(count) + 1, 0.0f);
+  table.n.assign(static_cast<std::size_t>(count) + 1, 0.0f);
+  std::uniform_real_distribution<float> wavelength(380.0f, 1060.0f);
+  std::normal_distribution<float> noise(0.0f, 2e-5f);
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::bit_cast<float>(0xFFC00000u),
+                            x0,
+                            1e-38f,
+                            3e38f,
+                            -1e-45f};
+  for (std::int64_t i = 1; i <= count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    table.x[slot] = wavelength(random);
+    table.n[slot] = 1.5f + 3.0f / (table.x[slot] - 180.0f) + noise(random);
+    if (wild && random() % 5 == 0) table.x[slot] = specials[random() % std::size(specials)];
+    if (wild && random() % 5 == 0) table.n[slot] = specials[random() % std::size(specials)];
+    if (wild && random() % 7 == 0)
+      table.x[slot] = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+  }
+  return table;
+}
+
+TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
+  std::mt19937_64 random(5);
+  struct Row {
+    std::int64_t count;
+    bool wild;
+    ModelParameters parameters;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::bit_cast<float>(0xFFC00000u);
+  const std::vector<Row> rows = {
+      {0, false, {1.5f, 3.0f, 180.0f}},    {1, false, {1.5f, 3.0f, 180.0f}},
+      {255, false, {1.5f, 3.0f, 180.0f}},  {256, false, {1.5f, 3.0f, 180.0f}},
+      {257, false, {1.49f, 3.1f, 179.0f}}, {100000, false, {1.5f, 3.0f, 180.0f}},
+      {1000, true, {1.5f, 3.0f, 180.0f}},  {1000, true, {1.5f, 0.0f, 180.0f}},
+      {513, true, {nan, 3.0f, 180.0f}},    {513, false, {1.5f, inf, 180.0f}},
+      {513, false, {1.5f, 3.0f, -inf}},    {513, false, {-0.0f, -3.0f, 1e30f}},
+      {5000, true, {1.5f, 3e38f, 1e-40f}}, {5000, true, {1.5f, 1e-40f, 500.0f}},
+  };
+  for (const Row& row : rows) {
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") + ", repeat " +
+                   std::to_string(repeat));
+      const MeasurementTable table = RandomTable(random, row.count, row.wild, row.parameters.x0);
+      EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)),
+                Bits(GatherLiterally(table, row.parameters)));
+    }
+  }
+}
+
+// A pair at the pole (x = x0) makes d zero; the sums turn infinite or NaN the same way.
+TEST(GatherNormalSumsBits, PairAtThePoleGivesTheSameInfinitiesAndNaN) {
+  MeasurementTable table;
+  table.count = 3;
+  table.x = {0.0f, 400.0f, 180.0f, 500.0f};
+  table.n = {0.0f, 1.52f, 1.6f, 1.51f};
+  for (const ModelParameters& parameters :
+       {ModelParameters{1.5f, 3.0f, 180.0f}, ModelParameters{1.5f, -3.0f, 180.0f},
+        ModelParameters{1.5f, 0.0f, 180.0f}}) {
+    EXPECT_EQ(Bits(GatherNormalSums(table, parameters)), Bits(GatherLiterally(table, parameters)));
+  }
+}
+
+}  // namespace
+}  // namespace hartmann

@@ -1,0 +1,239 @@
+// The reader takes plain bytes in runs and counts lines in bulk; on any bytes it must find the
+// lines, texts and pairs that a plain reading finds which takes the file one byte at a time.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "measurements/parse_decimal.h"
+#include "measurements/read_measurement_file.h"
+#include "measurements/text_reader.h"
+#include "measurements/utf8_decode.h"
+#include "reference_parse_decimal.h"
+
+namespace hartmann {
+namespace {
+
+// The lines of a file, byte by byte: LF, CR LF, a lone CR and NUL end a line; a lead byte
+// takes the next 1 to 3 bytes whatever they are; a stray byte stands for "?"; a character cut
+// short by the end of the file is dropped. The text ends at a NUL taken inside a character.
+std::vector<std::string> PlainLines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < file.size()) {
+    std::string line;
+    while (i < file.size()) {
+      const auto byte = static_cast<unsigned char>(file[i++]);
+      if (byte == '\n' || byte == 0) break;
+      if (byte == '\r') {
+        if (i < file.size() && file[i] == '\n') ++i;
+        break;
+      }
+      const std::size_t trailing = byte >= 0xF0 && byte < 0xF8   ? 3
+                                   : byte >= 0xE0 && byte < 0xF0 ? 2
+                                   : byte >= 0xC0 && byte < 0xE0 ? 1
+                                                                 : 0;
+      if (byte >= 0x80 && trailing == 0) {
+        line += '?';
+      } else if (file.size() - i < trailing) {
+        i = file.size();
+      } else {
+        line.append(file, i - 1, trailing + 1);
+        i += trailing;
+      }
+    }
+    lines.push_back(line.substr(0, line.find('\0')));
+  }
+  return lines;
+}
+
+struct PlainTable {
+  std::vector<std::uint32_t> x;
+  std::vector<std::uint32_t> n;
+};
+
+PlainTable PlainLoad(const std::string& file) {
+  PlainTable table;
+  std::u16string x_text;
+  std::u16string n_text;
+  for (const std::string& bytes : PlainLines(file)) {
+    std::u16string line;
+    DecodeUtf8(bytes, line);
+    const std::size_t comma = line.find(u',');
+    if (comma != std::u16string::npos) {
+      x_text = line.substr(0, comma);
+      n_text = line.substr(comma + 1);
+    }
+    table.x.push_back(std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(x_text)));
+    table.n.push_back(std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(n_text)));
+  }
+  return table;
+}
+
+class LoadByteSoup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("hartmann-fit-soup-" + std::to_string(std::random_device{}()) + ".txt");
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  std::u16string Write(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string name = path_.string();
+    return std::u16string(name.begin(), name.end());
+  }
+
+  // Loads the bytes every way the reader offers and compares each with the plain reading.
+  void ExpectSameAsPlainReading(const std::string& bytes) {
+    const std::u16string path = Write(bytes);
+    const std::vector<std::string> lines = PlainLines(bytes);
+
+    TextReader reader;
+    std::u16string reason;
+    ASSERT_TRUE(OpenTextReader(reader, path, reason));
+    EXPECT_EQ(CountLines(reader), static_cast<std::int64_t>(lines.size()));
+    CloseTextReader(reader);
+
+    ASSERT_TRUE(OpenTextReader(reader, path, reason));
+    std::int64_t skipped = 0;
+    while (!AtEnd(reader)) {
+      ++skipped;
+      SkipLine(reader);
+    }
+    EXPECT_EQ(skipped, static_cast<std::int64_t>(lines.size()));
+    CloseTextReader(reader);
+
+    ASSERT_TRUE(OpenTextReader(reader, path, reason));
+    std::vector<std::u16string> texts;
+    std::u16string text;
+    while (!AtEnd(reader)) {
+      ReadLine(reader, text);
+      texts.push_back(text);
+    }
+    CloseTextReader(reader);
+    std::vector<std::u16string> expected_texts;
+    for (const std::string& line : lines) {
+      DecodeUtf8(line, text);
+      expected_texts.push_back(text);
+    }
+    EXPECT_EQ(texts, expected_texts);
+
+    MeasurementTable table;
+    ASSERT_TRUE(ReadMeasurementFile(path, table).ok);
+    const PlainTable expected = PlainLoad(bytes);
+    ASSERT_EQ(table.count, static_cast<std::int64_t>(lines.size()));
+    ASSERT_EQ(table.x.size(), lines.size() + 1);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[0]), 0u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.n[0]), 0u);
+    PlainTable got;
+    for (std::size_t i = 1; i < table.x.size(); ++i) {
+      got.x.push_back(std::bit_cast<std::uint32_t>(table.x[i]));
+      got.n.push_back(std::bit_cast<std::uint32_t>(table.n[i]));
+    }
+    EXPECT_EQ(got.x, expected.x);
+    EXPECT_EQ(got.n, expected.n);
+  }
+
+  std::filesystem::path path_;
+};
+
+// Pieces that make lines of numbers, line ends of every kind and broken UTF-8.
+const std::vector<std::string> kPieces = {"1",
+                                          "2",
+                                          "5",
+                                          "0",
+                                          ".",
+                                          ",",
+                                          ",",
+                                          "-",
+                                          "+",
+                                          "e",
+                                          "E",
+                                          " ",
+                                          "\t",
+                                          "400",
+                                          "1.5337469",
+                                          "380.0006",
+                                          "\n",
+                                          "\n",
+                                          "\n",
+                                          "\r",
+                                          "\r\n",
+                                          std::string(1, '\0'),
+                                          "\xC3",
+                                          "\xC3\xA4",
+                                          "\xE2\x82\xAC",
+                                          "\xF0\x9F\x98\x80",
+                                          "\xE2",
+                                          "\xF0",
+                                          "\x80",
+                                          "\xBF",
+                                          "\xFF",
+                                          "\xF8",
+                                          "\xEF\xBB\xBF",
+                                          "+Infinity",
+                                          "NaN",
+                                          "x,n",
+                                          "1e40",
+                                          "1e-50"};
+
+std::string Soup(std::mt19937_64& random, std::size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) bytes += kPieces[random() % kPieces.size()];
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST_F(LoadByteSoup, RandomBytesReadAsThePlainReadingReadsThem) {
+  std::mt19937_64 random(3);
+  for (int k = 0; k < 300; ++k) {
+    const std::size_t size = random() % 4 == 0 ? random() % 40 : random() % 13000;
+    const std::string bytes = Soup(random, size);
+    SCOPED_TRACE("soup " + std::to_string(k) + " of " + std::to_string(size) + " bytes");
+    ExpectSameAsPlainReading(bytes);
+    if (HasFailure()) return;
+  }
+}
+
+// A line end, a lead byte or a CR right at the end of a 4096-byte fill, or of a block of
+// fills, has its next bytes in the next fill.
+TEST_F(LoadByteSoup, SpecialBytesAtTheEndOfAFillOrBlock) {
+  const std::vector<std::string> specials = {
+      "\r",     "\r\n",     "\n",           std::string(1, '\0'),
+      "\xC3",   "\xE2\x82", "\xF0\x9F\x98", "\xF0",
+      "\xC3\n", "\r\r",     "\x80",         "5,"};
+  for (const std::size_t boundary : {std::size_t{4096}, TextReader::kBlockSize}) {
+    for (const std::string& special : specials) {
+      for (std::size_t shift = 0; shift < 4; ++shift) {
+        for (const std::string& tail : {std::string(), std::string("\n"), std::string("7,8\n"),
+                                        std::string("\r"), std::string("\xA4,9")}) {
+          SCOPED_TRACE("boundary " + std::to_string(boundary) + ", shift " + std::to_string(shift) +
+                       ", tail of " + std::to_string(tail.size()));
+          std::string bytes;
+          while (bytes.size() + 20 < boundary) bytes += "412.5,1.5321234\n";
+          bytes += std::string(boundary - bytes.size() - special.size() + shift, '1');
+          bytes += special + tail;
+          ExpectSameAsPlainReading(bytes);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// A single line of 20 MB, digits in one field, loads and reads as the plain reading reads it.
+TEST_F(LoadByteSoup, OneVeryLongLine) {
+  ExpectSameAsPlainReading("1." + std::string(20'000'000, '0') + "1,2.5\n3,4");
+  ExpectSameAsPlainReading(std::string(10'000'000, '7') + ",0." + std::string(10'000'000, '0') +
+                           "\xC3\xA4");
+}
+
+}  // namespace
+}  // namespace hartmann
