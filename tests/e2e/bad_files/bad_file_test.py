@@ -184,12 +184,11 @@ def loads(args, work, name, data, iterations=2, expected=None, timeout=60):
             os.remove(path)  # keep the build folder small
 
 
-def refused(args, work, path, reason, prefix=(), typed=None):
+def refused(args, work, path, reason, prefix=(), timeout=30):
     """A path that names no data file: the message with path and reason, then the chooser
     again, where the user picks a good file."""
-    typed = path if typed is None else typed
-    stdin = typed.encode("utf-8", "surrogateescape") + b"\n" + GOOD.encode() + b"\n"
-    run = run_program(args, stdin, work, 30, prefix)
+    stdin = path.encode("utf-8", "surrogateescape") + b"\n" + GOOD.encode() + b"\n"
+    run = run_program(args, stdin, work, timeout, prefix)
     message = "Datei kann nicht geladen werden\nDie Datei „%s“ kann nicht geladen werden:\n%s\n" \
         % (path, reason)
     check_run(run, 0, [read_case_file("worked_example_one_iteration.out")],
@@ -329,6 +328,23 @@ def case_long_lines_in_linear_time(args, work):
                                                           ratio))
     if ratio >= 25:
         raise Failure("a line ten times as long took %.1f times as long" % ratio)
+
+
+def case_too_many_lines_for_memory(args, work):
+    """100 million empty lines need two tables of 400 MB; with 600 MB of address space the
+    second cannot be had. The user is told, and the next file loads as usual."""
+    if "ASAN_OPTIONS" in os.environ:
+        print("SKIP: the sanitizers need an unlimited address space")
+        sys.exit(SKIPPED)
+    name = "hundert-millionen-leere-zeilen.csv"
+    path = os.path.join(work, name)
+    with open(path, "wb") as f:
+        f.write(b"\n" * 100_000_000)
+    try:
+        refused(args, work, name, "nicht genug Arbeitsspeicher für alle Zeilen der Datei",
+                prefix=("bash", "-c", 'ulimit -v 600000 && exec "$0"'), timeout=120)
+    finally:
+        os.remove(path)
 
 
 def case_directory(args, work):
