@@ -22,6 +22,10 @@ if(HARTMANN_FIT_SANITIZE)
     -fno-sanitize=float-divide-by-zero
     -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang leaves the bounds of local arrays out of "undefined"; gcc has no such check.
+    list(APPEND hartmann_fit_sanitizer_flags -fsanitize=local-bounds)
+  endif()
   target_compile_options(hartmann_fit_options INTERFACE ${hartmann_fit_sanitizer_flags} -g)
   target_link_options(hartmann_fit_options INTERFACE ${hartmann_fit_sanitizer_flags})
   if(HARTMANN_FIT_FUZZ)
