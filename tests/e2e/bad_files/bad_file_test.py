@@ -405,7 +405,7 @@ def case_socket(args, work):
     finally:
         os.chdir(cwd)
     try:
-        refused(args, work, name, "No such device or address")
+        refused(args, work, name, "keine reguläre Datei")
     finally:
         server.close()
 
