@@ -424,6 +424,8 @@ def case_non_utf8_missing_name(args, work):
 def case_no_read_permission(args, work):
     name = "geheim.csv"
     path = os.path.join(work, name)
+    if os.path.exists(path):
+        os.remove(path)  # left unreadable by the last run
     with open(path, "wb") as f:
         f.write(read_case_file("worked_example.csv"))
     os.chmod(path, 0)
