@@ -37,3 +37,12 @@ function(hartmann_fit_add_e2e_test name)
   add_test(NAME e2e_${name} COMMAND ${command})
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 LABELS e2e)
 endfunction()
+
+# Gives every test of the calling directory the environment of the build (the sanitizers'
+# options in a sanitizer build). Called at the end of each test folder's CMakeLists.txt.
+function(hartmann_fit_set_test_environment)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests AND HARTMANN_FIT_TEST_ENVIRONMENT)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT ${HARTMANN_FIT_TEST_ENVIRONMENT})
+  endif()
+endfunction()

@@ -1,0 +1,108 @@
+// Arbitrary bytes as a data file, loaded through the real reader from a memory file that
+// is read in 4096-byte buffers as a disk file is.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../tests/support/memory_file_access.h"
+#include "measurements/read_measurement_file.h"
+
+namespace {
+
+using hartmann::MeasurementTable;
+using hartmann::testing::MemoryFileVersion;
+
+constexpr char16_t kPath[] = u"fuzz.csv";
+
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+// The line rules read once more, as plainly as they are said: LF, CR LF, a lone CR and NUL
+// end a line; a lead byte takes its 1, 2 or 3 following bytes whatever they are, and a file
+// that ends among them ends the line; a line end at the very end starts no further line.
+std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
+  std::int64_t lines = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    ++lines;
+    while (i < size) {
+      const unsigned char byte = data[i++];
+      if (byte == '\n' || byte == 0) break;
+      if (byte == '\r') {
+        if (i < size && data[i] == '\n') ++i;
+        break;
+      }
+      std::size_t following = 0;
+      if (byte >= 0xC0 && byte <= 0xDF) following = 1;
+      if (byte >= 0xE0 && byte <= 0xEF) following = 2;
+      if (byte >= 0xF0 && byte <= 0xF7) following = 3;
+      if (size - i < following) {
+        i = size;
+        break;
+      }
+      i += following;
+    }
+  }
+  return lines;
+}
+
+bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
+  return a.count == b.count && a.x.size() == b.x.size() && a.n.size() == b.n.size() &&
+         std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(float)) == 0 &&
+         std::memcmp(a.n.data(), b.n.data(), a.n.size() * sizeof(float)) == 0;
+}
+
+MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
+  MemoryFileVersion version;
+  version.bytes = bytes;
+  version.chunk = chunk;
+  hartmann::testing::SetMemoryFile(kPath, {version});
+  MeasurementTable table;
+  const hartmann::LoadStatus status = hartmann::ReadMeasurementFile(kPath, table);
+  Check(status.ok, "a readable file loads");
+  Check(hartmann::testing::OpenMemoryFileCount() == 0, "both passes close the file");
+  hartmann::testing::ClearMemoryFiles();
+  return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const MeasurementTable table = Load(bytes, 4096);
+
+  Check(table.count == CountLinesByTheRules(data, size), "count is the number of lines");
+  Check(table.x.size() == static_cast<std::size_t>(table.count) + 1, "x has count + 1 slots");
+  Check(table.n.size() == static_cast<std::size_t>(table.count) + 1, "n has count + 1 slots");
+  Check(std::bit_cast<std::uint32_t>(table.x[0]) == 0, "slot 0 of x is +0");
+  Check(std::bit_cast<std::uint32_t>(table.n[0]) == 0, "slot 0 of n is +0");
+
+  // Only the word NaN makes a NaN, and always the same one.
+  for (std::size_t i = 0; i < table.x.size(); ++i) {
+    for (const float value : {table.x[i], table.n[i]}) {
+      Check(value == value || std::bit_cast<std::uint32_t>(value) == 0xFFC00000u,
+            "every NaN has the bits 0xFFC00000");
+    }
+  }
+  // Without a comma byte no line has an n field, so every pair is (+0, +0).
+  if (bytes.find(',') == std::string::npos) {
+    for (std::size_t i = 0; i < table.x.size(); ++i) {
+      Check(std::bit_cast<std::uint32_t>(table.x[i]) == 0 &&
+                std::bit_cast<std::uint32_t>(table.n[i]) == 0,
+            "a file without commas gives (0, 0) pairs");
+    }
+  }
+
+  Check(SameBits(table, Load(bytes, 4096)), "the same bytes load to the same table");
+  // Reads that bring fewer bytes, ending anywhere in a line, change nothing.
+  const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 13;
+  Check(SameBits(table, Load(bytes, chunk)), "short reads load to the same table");
+  return 0;
+}
