@@ -37,7 +37,7 @@ if(HARTMANN_FIT_SANITIZE)
   set(HARTMANN_FIT_TEST_ENVIRONMENT
     "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:strict_string_checks=1"
     "UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1"
-    "LSAN_OPTIONS=report_objects=1")
+    "LSAN_OPTIONS=report_objects=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 else()
   set(HARTMANN_FIT_TEST_ENVIRONMENT "")
 endif()

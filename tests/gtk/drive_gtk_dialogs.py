@@ -68,6 +68,10 @@ def program_env(scratch, display):
         'GSETTINGS_BACKEND': 'memory',
         'DBUS_SESSION_BUS_ADDRESS': 'unix:path=' + os.path.join(scratch, 'no-bus'),
     }
+    # A sanitizer build's options reach the program too.
+    for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
+        if name in os.environ:
+            env[name] = os.environ[name]
     if display is not None:
         env['DISPLAY'] = display
     return env
