@@ -303,6 +303,17 @@ TEST_F(LoadByteSoup, PlainLineAcrossTheEndOfAFillOrBlockAtEveryOffset) {
   }
 }
 
+// The count of the first pass takes LFs eight bytes at a time, in counters of one byte each;
+// fills of nothing but LFs put the most on each counter.
+TEST_F(LoadByteSoup, LongRunsOfLineFeedsCountInFull) {
+  for (const std::string& bytes :
+       {std::string(10000, '\n'), std::string(4095, '\n') + "1,2" + std::string(5000, '\n'),
+        "1,2" + std::string(2 * TextReader::kBufferSize, '\n') + "\r"}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    ExpectSameAsPlainReading(bytes);
+  }
+}
+
 // A single line of 20 MB, digits in one field, loads and reads as the plain reading reads it.
 TEST_F(LoadByteSoup, OneVeryLongLine) {
   ExpectSameAsPlainReading("1." + std::string(20'000'000, '0') + "1,2.5\n3,4");
