@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adjustment/block_terms.h"
 #include "adjustment/compute_start_values.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
@@ -151,6 +152,22 @@ void BM_GatherNormalSums(benchmark::State& state) {
   SetCounters(state, table.count, table.count * 8);
 }
 
+// The program's sums with the terms forced to the baseline instructions (x86-64 without AVX2).
+void BM_GatherNormalSumsBaseline(benchmark::State& state) {
+  const MeasurementTable& table = LoadedTable();
+  const ModelParameters start = ComputeStartValues(table);
+  const NormalSums fast = GatherNormalSumsBy(table, start, TermInstructions::kBaseline);
+  const NormalSums literal = GatherNormalSumsLiterally(table, start);
+  if (std::memcmp(&fast, &literal, sizeof fast) != 0) {
+    state.SkipWithError("the sums differ from the literal loop's in their bits");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GatherNormalSumsBy(table, start, TermInstructions::kBaseline));
+  }
+  SetCounters(state, table.count, table.count * 8);
+}
+
 void BM_RunAdjustmentIteration(benchmark::State& state) {
   const MeasurementTable& table = LoadedTable();
   const ModelParameters start = ComputeStartValues(table);
@@ -168,6 +185,7 @@ BENCHMARK(BM_ParseDecimal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseAsciiDecimal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalSumsLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatherNormalSums)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GatherNormalSumsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAdjustmentIteration)->Unit(benchmark::kMillisecond);
 
 }  // namespace

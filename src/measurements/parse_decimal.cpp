@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "measurements/short_decimal.h"
+
 namespace hartmann {
 namespace {
 
@@ -47,11 +49,6 @@ std::int64_t AccumulateExponent(std::int64_t value, char16_t digit) {
   if (value >= kBound) return kBound;
   return value * 10 + (digit - u'0');
 }
-
-// The powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Numbers of at most 19 significant digits whose value is m * 10^e with m <= 2^53 and
 // |e| <= 22: m and 10^|e| are exact doubles, so one multiplication or division gives the
@@ -230,16 +227,12 @@ float ParseAsciiDecimal(std::string_view text) {
     digits += scale;
   }
   if (digits == 0) return 0.0f;
-  if (digits > 19 || scale > 22 || mantissa > (std::uint64_t{1} << 53) ||
-      (q != end && (*q == 'e' || *q == 'E'))) {
+  float value = 0.0f;
+  if (digits > 19 || (q != end && (*q == 'e' || *q == 'E')) ||
+      !ShortDecimalToFloat(mantissa, scale, negative, value)) {
     return ParseDecimalText(text);
   }
-  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[scale];
-  if (mantissa != 0 && (std::bit_cast<std::uint64_t>(magnitude) & 0x1FFFFFFF) == 0x10000000) {
-    return ParseDecimalText(text);
-  }
-  const float value = static_cast<float>(magnitude);
-  return negative ? -value : value;
+  return value;
 }
 
 }  // namespace hartmann

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "measurements/parse_decimal.h"
+#include "measurements/read_plain_pairs.h"
 #include "measurements/text_reader.h"
 #include "measurements/utf8_decode.h"
 
@@ -53,7 +54,17 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
   std::u16string line;
   float x = ParseDecimal(u"");
   float n = ParseDecimal(u"");
+  float* const x_slots = table.x.data();
+  float* const n_slots = table.n.data();
   while (i < count && !AtEnd(reader)) {
+    // Plain lines are read straight from the fill; the first line that is not plain, or does
+    // not lie whole in the fill, is read the general way below.
+    if (const std::int64_t plain =
+            ReadPlainPairs(reader, x_slots + i + 1, n_slots + i + 1, count - i, x, n);
+        plain > 0) {
+      i += plain;
+      continue;
+    }
     ++i;
     bool ascii = false;
     const std::string_view bytes = ReadLineBytes(reader, ascii);
@@ -75,8 +86,8 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
         n = ParseDecimal(text.substr(comma + 1));
       }
     }
-    table.x[static_cast<std::size_t>(i)] = x;
-    table.n[static_cast<std::size_t>(i)] = n;
+    x_slots[i] = x;
+    n_slots[i] = n;
   }
   table.count = i;
   // Slots beyond a shrunken file stay 0 and are never read.

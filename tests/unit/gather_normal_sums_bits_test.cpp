@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "adjustment/block_terms.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
 
@@ -50,6 +51,27 @@ std::vector<std::uint32_t> Bits(const NormalSums& s) {
     bits.push_back(std::isnan(sum) ? 0x7FC00000u : std::bit_cast<std::uint32_t>(sum));
   }
   return bits;
+}
+
+// Every set of instructions the terms can be worked out with on this machine: the baseline
+// always, AVX2 where the build holds it and the processor runs it.
+std::vector<TermInstructions> AvailableInstructions() {
+  std::vector<TermInstructions> all = {TermInstructions::kBaseline};
+  if (FastestTermInstructions() == TermInstructions::kAvx2) all.push_back(TermInstructions::kAvx2);
+  return all;
+}
+
+std::string Name(TermInstructions instructions) {
+  return instructions == TermInstructions::kAvx2 ? "AVX2 terms" : "baseline terms";
+}
+
+// On an x86-64 machine with AVX2 both ways are tested; elsewhere this says why one is missing.
+TEST(GatherNormalSumsBits, BothInstructionSetsAreTestedWhereTheMachineHasThem) {
+  if (!Avx2TermsBuilt()) GTEST_SKIP() << "this build holds the baseline terms only";
+  if (FastestTermInstructions() != TermInstructions::kAvx2) {
+    GTEST_SKIP() << "this processor does not run AVX2; only the baseline terms are tested";
+  }
+  EXPECT_EQ(AvailableInstructions().size(), 2u);
 }
 
 MeasurementTable RandomTable(std::mt19937_64& random, std::int64_t count, bool wild, float x0) {
@@ -103,8 +125,12 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
       SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") + ", repeat " +
                    std::to_string(repeat));
       const MeasurementTable table = RandomTable(random, row.count, row.wild, row.parameters.x0);
-      EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)),
-                Bits(GatherLiterally(table, row.parameters)));
+      const std::vector<std::uint32_t> literal = Bits(GatherLiterally(table, row.parameters));
+      EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)), literal);
+      for (const TermInstructions instructions : AvailableInstructions()) {
+        SCOPED_TRACE(Name(instructions));
+        EXPECT_EQ(Bits(GatherNormalSumsBy(table, row.parameters, instructions)), literal);
+      }
     }
   }
 }
@@ -118,7 +144,11 @@ TEST(GatherNormalSumsBits, PairAtThePoleGivesTheSameInfinitiesAndNaN) {
   for (const ModelParameters& parameters :
        {ModelParameters{1.5f, 3.0f, 180.0f}, ModelParameters{1.5f, -3.0f, 180.0f},
         ModelParameters{1.5f, 0.0f, 180.0f}}) {
-    EXPECT_EQ(Bits(GatherNormalSums(table, parameters)), Bits(GatherLiterally(table, parameters)));
+    for (const TermInstructions instructions : AvailableInstructions()) {
+      SCOPED_TRACE(Name(instructions));
+      EXPECT_EQ(Bits(GatherNormalSumsBy(table, parameters, instructions)),
+                Bits(GatherLiterally(table, parameters)));
+    }
   }
 }
 

@@ -228,6 +228,92 @@ TEST_F(LoadByteSoup, SpecialBytesAtTheEndOfAFillOrBlock) {
   }
 }
 
+// A number field as data files hold it, or nearly: blanks, a sign, digits with or without a
+// point, now and then too many digits, an exponent, a value halfway between two floats.
+std::string NumberField(std::mt19937_64& random) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  if (pick(40) == 0) {
+    const std::vector<std::string> odd = {
+        "16777217", "-16777217.0", "+Infinity",        "NaN",   "",    ".", "-", "+.5", "5.", "1e5",
+        "0.1",      "\v2.5",       "9007199254740993", "1.2.3", "-0.0"};
+    return odd[static_cast<std::size_t>(pick(static_cast<int>(odd.size())))];
+  }
+  std::string text;
+  for (int k = pick(8) == 0 ? 1 + pick(3) : 0; k > 0; --k) text += " \t"[pick(2)];
+  if (pick(5) == 0) text += "+-"[pick(2)];
+  const int before = pick(10) == 0 ? pick(24) : pick(5);
+  for (int d = 0; d < before; ++d) text += static_cast<char>('0' + pick(10));
+  if (pick(6) != 0) {
+    text += '.';
+    const int after = pick(10) == 0 ? pick(24) : pick(10);
+    for (int d = 0; d < after; ++d) text += static_cast<char>('0' + pick(10));
+  }
+  return text;
+}
+
+// Lines of two numbers, most of them plain, with every kind of line end and now and then
+// text behind n, a missing comma or a byte from 0x80.
+std::string PlainSoup(std::mt19937_64& random, std::size_t size) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  const std::vector<std::string> ends = {
+      "\n", "\n", "\n", "\n", "\r\n", "\r", std::string(1, '\0')};
+  std::string bytes;
+  while (bytes.size() < size) {
+    bytes += NumberField(random);
+    if (pick(30) != 0) bytes += ',';
+    bytes += NumberField(random);
+    if (pick(30) == 0)
+      bytes += std::vector<std::string>{" ", ",3", "x", "e-1",
+                                        "\xC3\xA4"}[static_cast<std::size_t>(pick(5))];
+    bytes += ends[static_cast<std::size_t>(pick(static_cast<int>(ends.size())))];
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST_F(LoadByteSoup, PlainLinesOfEveryShapeReadAsThePlainReadingReadsThem) {
+  std::mt19937_64 random(17);
+  for (int k = 0; k < 200; ++k) {
+    const std::size_t size = random() % 5 == 0 ? random() % 100 : random() % 20000;
+    const std::string bytes = PlainSoup(random, size);
+    SCOPED_TRACE("plain soup " + std::to_string(k) + " of " + std::to_string(size) + " bytes");
+    ExpectSameAsPlainReading(bytes);
+    if (HasFailure()) return;
+  }
+}
+
+// Plain lines read straight from the fill stop where a line runs over the end of the fill, or
+// of a block of fills; each place of that end within the line, with each line end, reads the
+// same. A CR as the last byte there must wait for the next fill to see whether LF follows.
+TEST_F(LoadByteSoup, PlainLineAcrossTheEndOfAFillOrBlockAtEveryOffset) {
+  const std::string line = "412.5,1.5321234";
+  for (const std::size_t boundary : {std::size_t{4096}, TextReader::kBlockSize}) {
+    for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
+      for (std::size_t offset = 0; offset <= line.size() + end.size(); ++offset) {
+        SCOPED_TRACE("boundary " + std::to_string(boundary) + ", offset " + std::to_string(offset) +
+                     ", line end of " + std::to_string(end.size()));
+        std::string bytes(offset, ' ');
+        bytes += "1,2\n";
+        while (bytes.size() < boundary + 100) bytes += line + end;
+        bytes += "7.25,-0.5";
+        ExpectSameAsPlainReading(bytes);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// The count of the first pass takes LFs eight bytes at a time, in counters of one byte each;
+// fills of nothing but LFs put the most on each counter.
+TEST_F(LoadByteSoup, LongRunsOfLineFeedsCountInFull) {
+  for (const std::string& bytes :
+       {std::string(10000, '\n'), std::string(4095, '\n') + "1,2" + std::string(5000, '\n'),
+        "1,2" + std::string(2 * TextReader::kBufferSize, '\n') + "\r"}) {
+    SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
+    ExpectSameAsPlainReading(bytes);
+  }
+}
+
 // A single line of 20 MB, digits in one field, loads and reads as the plain reading reads it.
 TEST_F(LoadByteSoup, OneVeryLongLine) {
   ExpectSameAsPlainReading("1." + std::string(20'000'000, '0') + "1,2.5\n3,4");

@@ -1,0 +1,186 @@
+#include "measurements/read_plain_pairs.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "measurements/short_decimal.h"
+
+namespace hartmann {
+namespace {
+
+inline bool IsDigitByte(unsigned char byte) {
+  return static_cast<unsigned char>(byte - '0') < 10;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
+
+// The next eight bytes as one number, the first byte in the lowest bits.
+inline std::uint64_t LoadEightBytes(const unsigned char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t swapped = 0;
+    for (int k = 0; k < 8; ++k) swapped |= ((word >> (8 * k)) & 0xFF) << (8 * (7 - k));
+    word = swapped;
+  }
+  return word;
+}
+
+// How many of the eight bytes, from the first, are decimal digits (8 when all are). Each byte
+// is exclusive-ored with '0'; it was a digit when the result is below 10, which adding 0x76
+// to its low seven bits shows in the top bit without a carry into the next byte.
+inline int LeadingDigits(std::uint64_t word) {
+  const std::uint64_t x = word ^ (kEachByte * '0');
+  const std::uint64_t non_digit =
+      (((x & (kEachByte * 0x7F)) + kEachByte * 0x76) | x) & (kEachByte * 0x80);
+  return std::countr_zero(non_digit) / 8;
+}
+
+// The value of the first count (1 to 8) bytes of word, all digits: they are moved to the top
+// so that zeros stand in front of them, and the eight digits are then combined in pairs,
+// fours and eights.
+inline std::uint64_t EightDigitsValue(std::uint64_t word, int count) {
+  std::uint64_t value = (word - kEachByte * '0') << (8 * (8 - count));
+  value = value * 10 + (value >> 8);
+  constexpr std::uint64_t kLowOfFour = 0x000000FF000000FF;
+  value = ((value & kLowOfFour) * (100 + (1000000ULL << 32)) +
+           ((value >> 16) & kLowOfFour) * (1 + (10000ULL << 32))) >>
+          32;
+  return value;
+}
+
+// Appends the digits that start at q to mantissa and gives where they end. Beyond 19 digits
+// the mantissa overflows; the caller refuses such numbers.
+inline const unsigned char* ReadDigits(const unsigned char* q, const unsigned char* end,
+                                       std::uint64_t& mantissa) {
+  while (end - q >= 8) {
+    const std::uint64_t word = LoadEightBytes(q);
+    const int count = LeadingDigits(word);
+    if (count == 0) return q;
+    mantissa = mantissa * kPowersOfTen[count] + EightDigitsValue(word, count);
+    q += count;
+    if (count < 8) return q;
+  }
+  for (; q != end && IsDigitByte(*q); ++q) mantissa = mantissa * 10 + (*q - '0');
+  return q;
+}
+
+// The digits, with at most one point among them, that start at q when at least 16 bytes
+// follow, the point stands among the first eight bytes and the number ends within 16 bytes:
+// the point is taken out of the two words, so that most numbers take one or two conversions.
+// False for other numbers, which ReadDigits reads.
+inline bool ReadWindowDigits(const unsigned char* q, const unsigned char*& stop,
+                             std::uint64_t& mantissa, std::size_t& digits, std::size_t& scale) {
+  const std::uint64_t w0 = LoadEightBytes(q);
+  const std::uint64_t w1 = LoadEightBytes(q + 8);
+  const int integer = LeadingDigits(w0);
+  if (integer == 8) return false;
+  if (q[integer] != '.') {
+    if (integer == 0) return false;
+    mantissa = EightDigitsValue(w0, integer);
+    digits = static_cast<std::size_t>(integer);
+    scale = 0;
+    stop = q + integer;
+    return true;
+  }
+  // The bytes behind the point move down by one, the first byte of w1 into the top.
+  const std::uint64_t below = (std::uint64_t{1} << (8 * integer)) - 1;
+  const std::uint64_t c0 = (w0 & below) | ((w0 >> 8) & ~below) | (w1 << 56);
+  const std::uint64_t c1 = w1 >> 8;  // its top byte is 0, never a digit
+  const int first = LeadingDigits(c0);
+  if (first < 8) {
+    mantissa = first == 0 ? 0 : EightDigitsValue(c0, first);
+    digits = static_cast<std::size_t>(first);
+  } else {
+    const int second = LeadingDigits(c1);
+    if (second == 7) return false;  // the digits may go on behind the 16 bytes
+    mantissa = EightDigitsValue(c0, 8) * kPowersOfTen[second] +
+               (second == 0 ? 0 : EightDigitsValue(c1, second));
+    digits = 8 + static_cast<std::size_t>(second);
+  }
+  scale = digits - static_cast<std::size_t>(integer);
+  stop = q + digits + 1;
+  return true;
+}
+
+// Reads a plain number (blanks, sign, at most 19 digits with at most one point) from p and
+// gives where it stops; nullptr when the number has another form, is left to the full scan,
+// or runs to the end of the fill. A blank is a space or tab here; the general way also skips
+// vertical tab and form feed, and takes every such field.
+inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsigned char* end,
+                                            float& value) {
+  bool negative = false;
+  if (p != end && !IsDigitByte(*p)) {
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end && (*p == '-' || *p == '+')) {
+      negative = *p == '-';
+      ++p;
+    }
+  }
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  std::size_t scale = 0;
+  const unsigned char* q = p;
+  if (end - p < 16 || !ReadWindowDigits(p, q, mantissa, digits, scale)) {
+    mantissa = 0;
+    q = ReadDigits(p, end, mantissa);
+    digits = static_cast<std::size_t>(q - p);
+    scale = 0;
+    if (q != end && *q == '.') {
+      const unsigned char* const fraction = ++q;
+      q = ReadDigits(q, end, mantissa);
+      scale = static_cast<std::size_t>(q - fraction);
+      digits += scale;
+    }
+  }
+  if (q == end || digits == 0 || digits > 19 ||
+      !ShortDecimalToFloat(mantissa, scale, negative, value)) {
+    return nullptr;
+  }
+  return q;
+}
+
+}  // namespace
+
+std::int64_t ReadPlainPairs(TextReader& reader, float* x, float* n, std::int64_t limit,
+                            float& last_x, float& last_n) {
+  const unsigned char* p = reader.buffer + (reader.fill - reader.unread);
+  const unsigned char* const end = reader.buffer + reader.fill;
+  std::int64_t stored = 0;
+  while (stored < limit) {
+    // x up to the comma, then n; one call of the number scan, so that it is inlined.
+    float values[2] = {0.0f, 0.0f};
+    const unsigned char* q = p;
+    int field = 0;
+    for (; field < 2; ++field) {
+      q = ReadPlainNumber(q, end, values[field]);
+      if (q == nullptr || (field == 0 && *q++ != ',')) break;
+    }
+    if (field < 2) break;
+    if (*q == '\n' || *q == 0) {
+      p = q + 1;
+    } else if (*q == '\r' && q + 1 != end) {
+      // CR followed by LF is one line end; any other byte begins the next line. A CR at the
+      // end of the fill must wait for the next fill.
+      p = q + (q[1] == '\n' ? 2 : 1);
+    } else {
+      // Text behind n, or a CR at the end of the fill.
+      break;
+    }
+    x[stored] = values[0];
+    n[stored] = values[1];
+    ++stored;
+  }
+  if (stored > 0) {
+    last_x = x[stored - 1];
+    last_n = n[stored - 1];
+  }
+  reader.unread = static_cast<std::size_t>(end - p);
+  return stored;
+}
+
+}  // namespace hartmann

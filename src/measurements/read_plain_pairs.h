@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "measurements/text_reader.h"
+
+namespace hartmann {
+
+// Reads the pairs of the lines that lie whole in the reader's current fill and have the
+// plain form: blanks, a sign, digits with at most one point among them, a comma, the same
+// for n, then the line end (LF, NUL, CR LF or a CR with a further byte in the fill). It
+// stores at most limit pairs from x[0] and n[0] on, leaves the reader at the start of the
+// first line it does not take (which the general way must read) and gives how many it stored.
+// Each value is what ParseAsciiDecimal gives for the field, so the pairs are those of the
+// general way; last_x and last_n take the last pair stored.
+std::int64_t ReadPlainPairs(TextReader& reader, float* x, float* n, std::int64_t limit,
+                            float& last_x, float& last_n);
+
+}  // namespace hartmann
