@@ -74,9 +74,13 @@ bool ReadConsoleLine() {
 }  // namespace
 
 void TakeConsoleHandles() {
-  InitializeCriticalSection(&input_lock);
+  static const bool lock_ready = (InitializeCriticalSection(&input_lock), true);
+  (void)lock_ready;
   console_input = GetStdHandle(STD_INPUT_HANDLE);
   console_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  EnterCriticalSection(&input_lock);
+  redirected_input = RedirectedInput{};
+  LeaveCriticalSection(&input_lock);
 }
 
 bool PrintLine(const std::u16string& text) {
