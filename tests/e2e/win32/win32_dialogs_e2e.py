@@ -7,6 +7,10 @@ and its console lines go to the file as UTF-16LE with CR LF. xdotool types the p
 open-file dialog and dismisses the boxes; the Enters come from the redirected input, and its
 end ends the program with exit status 0.
 
+One case starts the program straight from the shell instead: AllocConsole then opens a
+console window of its own, the lines go through WriteConsoleW and the Enter, typed into that
+window, through ReadConsoleW; a helper reads the console's screen.
+
 Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
 """
 
@@ -61,31 +65,34 @@ def xdotool(*arguments, timeout=WAIT_SECONDS):
     return done.stdout.split()
 
 
-def wait_for_window(title):
-    """The one visible window with exactly this title, once it is there."""
+def screenshot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(options.work_dir, name)],
+                   timeout=WAIT_SECONDS, check=True, stdin=subprocess.DEVNULL)
+
+
+def visible_windows(title_pattern):
+    """Visible windows whose title matches; none when xdotool finds none or fails."""
+    done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          stdin=subprocess.DEVNULL, timeout=WAIT_SECONDS, text=True)
+    return done.stdout.split() if done.returncode == 0 else []
+
+
+def wait_for_window(title_pattern):
+    """The visible window whose title matches, once it is there."""
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
-        windows = xdotool("search", "--sync", "--onlyvisible", "--name", "^%s$" % title)
+        windows = visible_windows(title_pattern)
         if windows:
             return windows[-1]
         if time.monotonic() > deadline:
-            raise AssertionError("no window %r" % title)
+            screenshot("missing-window.png")
+            raise AssertionError("no window %r; screen in missing-window.png" % title_pattern)
         time.sleep(0.1)
 
 
 def window_gone(window):
-    try:
-        subprocess.run(["xdotool", "getwindowname", window], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=10, check=True)
-    except subprocess.CalledProcessError:
-        return True
-    return not xdotool_visible(window)
-
-
-def xdotool_visible(window):
-    return window in subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "."], stdout=subprocess.PIPE,
-        stderr=subprocess.DEVNULL, timeout=10, text=True).stdout.split()
+    return window not in visible_windows(".")
 
 
 def wait_until_closed(window):
@@ -103,7 +110,7 @@ def press(window, *keys):
 
 
 def choose_file(path):
-    chooser = wait_for_window(CHOOSER_TITLE)
+    chooser = wait_for_window("^%s$" % CHOOSER_TITLE)
     xdotool("windowfocus", "--sync", chooser)
     time.sleep(0.3)
     xdotool("type", "--delay", "15", windows_path(path))
@@ -113,17 +120,36 @@ def choose_file(path):
 
 
 def cancel_chooser():
-    chooser = wait_for_window(CHOOSER_TITLE)
+    chooser = wait_for_window("^%s$" % CHOOSER_TITLE)
     press(chooser, "Escape")
     wait_until_closed(chooser)
 
 
-def dismiss_box(title, screenshot=None):
-    box = wait_for_window(title)
-    if screenshot:
+def read_console_screen(lines_wanted):
+    """The console's lines up to its cursor row, once at least lines_wanted are there."""
+    screen = os.path.join(options.work_dir, "console-screen.bin")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        if os.path.exists(screen):
+            os.remove(screen)
+        subprocess.run(["wine", options.console_reader, windows_path(screen)],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+        if os.path.exists(screen):
+            with open(screen, "rb") as stream:
+                lines = stream.read().decode("utf-16-le").split("\r\n")[:-1]
+            if len(lines) >= lines_wanted:
+                return lines
+        if time.monotonic() > deadline:
+            raise AssertionError("the console does not show %d lines" % lines_wanted)
+        time.sleep(0.3)
+
+
+def dismiss_box(title, shot=None):
+    box = wait_for_window("^%s$" % title)
+    if shot:
         time.sleep(0.5)
-        subprocess.run(["import", "-window", "root", screenshot], timeout=WAIT_SECONDS,
-                       check=True, stdin=subprocess.DEVNULL)
+        screenshot(shot)
     press(box, "Return")
     wait_until_closed(box)
 
@@ -159,6 +185,15 @@ class Program:
             self.process.wait(timeout=WAIT_SECONDS)
 
 
+def reference_lines(data, iterations):
+    expected = subprocess.run(
+        [sys.executable, options.reference, data, str(iterations)], stdout=subprocess.PIPE,
+        check=True, text=True, encoding="utf-8", timeout=WAIT_SECONDS).stdout
+    lines = expected.split("\n")[:-1]
+    assert len(lines) == 10 * iterations
+    return lines
+
+
 class WindowsProgramTest(unittest.TestCase):
 
     def run_program(self, name, stdin_bytes):
@@ -173,26 +208,42 @@ class WindowsProgramTest(unittest.TestCase):
         return path
 
     def test_example_file_three_iterations_match_the_reference(self):
-        expected = subprocess.run(
-            [sys.executable, options.reference, options.example, "3"], stdout=subprocess.PIPE,
-            check=True, text=True, encoding="utf-8", timeout=WAIT_SECONDS).stdout
-        expected_lines = expected.split("\n")[:-1]
-        self.assertEqual(len(expected_lines), 30)
+        expected_lines = reference_lines(options.example, 3)
         program = self.run_program("n-bk7", enters(2))
         choose_file(options.example)
-        shot = os.path.join(options.work_dir, "result-box.png")
-        dismiss_box(RESULT_TITLE, screenshot=shot)
+        dismiss_box(RESULT_TITLE, shot="result-box.png")
         dismiss_box(RESULT_TITLE)
         dismiss_box(RESULT_TITLE)
         # The third Enter finds the end of the input: the program ends by itself.
         status, output = program.finish()
         self.assertEqual(status, 0)
         self.assertEqual(output, console_bytes(expected_lines))
-        self.assertGreater(os.path.getsize(shot), 0)
+        self.assertGreater(os.path.getsize(os.path.join(options.work_dir, "result-box.png")), 0)
 
     def test_worked_example_prints_the_model_it_was_made_from(self):
         data = self.data_file("worked-example.csv", WORKED_EXAMPLE)
         program = self.run_program("worked-example", b"")
+        choose_file(data)
+        dismiss_box(RESULT_TITLE)
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
+
+    def test_path_of_259_units_is_taken_whole(self):
+        # The dialog's buffer holds 259 units and the NUL. (A longer path makes wine's own
+        # dialog code fail, so that side is covered by the unit test of the buffer.)
+        folder = os.path.join(options.work_dir, "long")
+        shutil.rmtree(folder, ignore_errors=True)
+        name_units = 259 - len(windows_path(folder)) - 1
+        while name_units > 100:
+            folder = os.path.join(folder, "d" * 60)
+            name_units = 259 - len(windows_path(folder)) - 1
+        os.makedirs(folder)
+        data = os.path.join(folder, "f" * (name_units - 4) + ".csv")
+        self.assertEqual(len(windows_path(data)), 259)
+        with open(data, "w", encoding="utf-8") as stream:
+            stream.write(WORKED_EXAMPLE)
+        program = self.run_program("long-path", b"")
         choose_file(data)
         dismiss_box(RESULT_TITLE)
         status, output = program.finish()
@@ -236,8 +287,7 @@ class WindowsProgramTest(unittest.TestCase):
 
         program = self.run_program("held", b"")
         choose_file(data)
-        dismiss_box(LOAD_ERROR_TITLE, screenshot=os.path.join(options.work_dir,
-                                                              "load-error-box.png"))
+        dismiss_box(LOAD_ERROR_TITLE, shot="load-error-box.png")
         with open(release, "w"):
             pass
         self.assertEqual(holder.wait(timeout=WAIT_SECONDS), 0)
@@ -247,12 +297,42 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
 
+    def test_own_console_shows_the_lines_and_the_typed_line_and_takes_ctrl_c(self):
+        # Started without cmd, the program gets no standard handles from wine and its
+        # AllocConsole opens a console window.
+        program = subprocess.Popen(["wine", options.program], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(lambda: program.poll() is None and os.killpg(program.pid, 9))
+        lines = reference_lines(options.example, 2)
+        first, second = lines[:10], lines[10:]
+        choose_file(options.example)
+        dismiss_box(RESULT_TITLE)
+        # The cursor stands on the row below the last line.
+        self.assertEqual(read_console_screen(11), first + [""])
+        console = wait_for_window(r"Z:.*\\hartmann-fit\.exe")
+        xdotool("windowfocus", "--sync", console)
+        time.sleep(0.3)
+        xdotool("type", "--delay", "20", "weiter")
+        xdotool("key", "Return")
+        dismiss_box(RESULT_TITLE)
+        # The console echoes the typed line between the two iterations' lines.
+        self.assertEqual(read_console_screen(22), first + ["weiter"] + second + [""])
+        xdotool("windowfocus", "--sync", console)
+        time.sleep(0.3)
+        xdotool("key", "ctrl+c")
+        try:
+            program.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Ctrl+C did not end the program")
+
 
 def main():
     global options
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--holder", required=True)
+    parser.add_argument("--console-reader", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--work-dir", required=True)
