@@ -77,6 +77,19 @@ mkfifo "$session/keeper"
 wine cmd <"$session/keeper" >/dev/null 2>&1 &
 keeper_pid=$!
 exec 9>"$session/keeper"
+# The first program after the restart brings up wine's services and desktop; let that happen
+# here, detached, and not in the first test. A start that hangs is tried again.
+warm=""
+for _ in 1 2 3; do
+  if detached timeout 60 wine cmd /c exit; then
+    warm=yes
+    break
+  fi
+done
+if [ -z "$warm" ]; then
+  echo "wine-session.sh: wine does not start programs" >&2
+  exit 1
+fi
 
 export HARTMANN_FIT_WINE_SESSION=$session
 status=0
