@@ -257,15 +257,20 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(output, b"")
 
-    def test_missing_file_gets_an_error_box_and_the_chooser_again(self):
-        missing = os.path.join(options.work_dir, "there-is-no-such-file.csv")
-        program = self.run_program("missing", b"")
-        choose_file(missing)
-        dismiss_box(LOAD_ERROR_TITLE)
-        cancel_chooser()
-        status, output = program.finish()
-        self.assertEqual(status, 1)
-        self.assertEqual(output, b"")
+    def test_missing_or_empty_file_gets_an_error_box_and_the_chooser_again(self):
+        rows = [
+            ("missing", os.path.join(options.work_dir, "there-is-no-such-file.csv")),
+            ("empty", self.data_file("empty.csv", "")),
+        ]
+        for name, path in rows:
+            with self.subTest(name):
+                program = self.run_program(name, b"")
+                choose_file(path)
+                dismiss_box(LOAD_ERROR_TITLE, shot="load-error-%s.png" % name)
+                cancel_chooser()
+                status, output = program.finish()
+                self.assertEqual(status, 1)
+                self.assertEqual(output, b"")
 
     def test_file_held_by_another_program_loads_once_released(self):
         data = self.data_file("held.csv", WORKED_EXAMPLE)
