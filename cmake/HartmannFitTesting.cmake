@@ -1,18 +1,44 @@
 # One helper registers every unit test: a GoogleTest program linked with the core and run
 # by CTest, one CTest entry per program.
+#
+# A native build uses the installed GoogleTest. A cross build cannot link the build machine's
+# libraries, so it builds GoogleTest from its sources (Debian's libgtest-dev puts them in
+# /usr/src/googletest) with the cross compiler, and CTest runs the programs through
+# CMAKE_CROSSCOMPILING_EMULATOR.
+set(HARTMANN_FIT_GOOGLETEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH
+    "GoogleTest sources that a cross build compiles")
+
 if(NOT TARGET GTest::gtest_main)
-  find_package(GTest CONFIG QUIET)
-  if(NOT GTest_FOUND)
-    find_package(GTest REQUIRED)
+  if(CMAKE_CROSSCOMPILING)
+    if(NOT EXISTS ${HARTMANN_FIT_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+      message(FATAL_ERROR "GoogleTest sources not found in ${HARTMANN_FIT_GOOGLETEST_SOURCE_DIR}")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory(${HARTMANN_FIT_GOOGLETEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest
+                     EXCLUDE_FROM_ALL SYSTEM)
+    # The names an installed GoogleTest gives its targets; some versions define them already.
+    foreach(library gtest gtest_main gmock gmock_main)
+      if(TARGET ${library} AND NOT TARGET GTest::${library})
+        add_library(GTest::${library} ALIAS ${library})
+      endif()
+    endforeach()
+  else()
+    find_package(GTest CONFIG QUIET)
+    if(NOT GTest_FOUND)
+      find_package(GTest REQUIRED)
+    endif()
   endif()
 endif()
+
+set(HARTMANN_FIT_TEST_TIMEOUT 300 CACHE STRING "Seconds one test program may run")
 
 function(hartmann_fit_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE hartmann_fit_core GTest::gtest_main ${ARG_LIBRARIES})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${HARTMANN_FIT_TEST_TIMEOUT})
 endfunction()
 
 # End-to-end tests run the built program headless with piped input (run_program.py).

@@ -1,0 +1,103 @@
+#include "platform/win32/console_win32.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/win32/redirected_input.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
+
+namespace hartmann::platform {
+namespace {
+
+// Processed control keys, line input and echo.
+constexpr DWORD kLineInputMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+static_assert(kLineInputMode == 7);
+constexpr DWORD kConsoleReadUnits = 4096;
+
+HANDLE console_input = nullptr;
+HANDLE console_output = nullptr;
+CRITICAL_SECTION input_lock;
+RedirectedInput redirected_input;
+
+enum class ConsoleWrite { kWritten, kNotConsole, kLost };
+
+// Writes all units with WriteConsoleW. A first write that fails means the output is not a
+// console; a later one, that the console stopped taking output.
+ConsoleWrite WriteToConsole(const std::wstring& units) {
+  std::size_t done = 0;
+  while (done < units.size()) {
+    DWORD wrote = 0;
+    if (!WriteConsoleW(console_output, units.data() + done, static_cast<DWORD>(units.size() - done),
+                       &wrote, nullptr) ||
+        wrote == 0) {
+      return done == 0 ? ConsoleWrite::kNotConsole : ConsoleWrite::kLost;
+    }
+    done += wrote;
+  }
+  return ConsoleWrite::kWritten;
+}
+
+// Writes the same UTF-16 units as bytes; false when the output takes no more.
+bool WriteToFile(const std::wstring& units) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(units.data());
+  const std::size_t size = units.size() * sizeof(wchar_t);
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD wrote = 0;
+    if (!WriteFile(console_output, bytes + done, static_cast<DWORD>(size - done), &wrote,
+                   nullptr) ||
+        wrote == 0) {
+      return false;
+    }
+    done += wrote;
+  }
+  return true;
+}
+
+// Reads one line from a console; a line longer than one read is still one line. False when
+// the input is not a console.
+bool ReadConsoleLine() {
+  SetConsoleMode(console_input, kLineInputMode);
+  std::wstring units(kConsoleReadUnits, L'\0');
+  bool first_read = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadConsoleW(console_input, units.data(), kConsoleReadUnits, &got, nullptr)) {
+      return !first_read;
+    }
+    first_read = false;
+    if (got == 0 || units[got - 1] == L'\n') return true;
+  }
+}
+
+}  // namespace
+
+void TakeConsoleHandles() {
+  static const bool lock_ready = (InitializeCriticalSection(&input_lock), true);
+  (void)lock_ready;
+  console_input = GetStdHandle(STD_INPUT_HANDLE);
+  console_output = GetStdHandle(STD_OUTPUT_HANDLE);
+  EnterCriticalSection(&input_lock);
+  redirected_input = RedirectedInput{};
+  LeaveCriticalSection(&input_lock);
+}
+
+bool PrintLine(const std::u16string& text) {
+  const std::wstring units = ToWideText(text) + L"\r\n";
+  const ConsoleWrite console = WriteToConsole(units);
+  const bool written = console == ConsoleWrite::kWritten ||
+                       (console == ConsoleWrite::kNotConsole && WriteToFile(units));
+  FlushFileBuffers(console_output);
+  return written;
+}
+
+bool WaitForEnter() {
+  if (ReadConsoleLine()) return true;
+  EnterCriticalSection(&input_lock);
+  const bool line_read = ReadRedirectedLine(console_input, redirected_input, nullptr);
+  LeaveCriticalSection(&input_lock);
+  return line_read;
+}
+
+}  // namespace hartmann::platform

@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""The Windows program under wine, driven through its real dialogs.
+
+Each case starts hartmann-fit.exe as `wine cmd /c Z:\\...\\hartmann-fit.exe` with standard
+input and output redirected to files, so the program keeps those handles after AllocConsole
+and its console lines go to the file as UTF-16LE with CR LF. xdotool types the path into the
+open-file dialog and dismisses the boxes; the Enters come from the redirected input, and its
+end ends the program with exit status 0.
+
+One case starts the program straight from the shell instead: AllocConsole then opens a
+console window of its own, the lines go through WriteConsoleW and the Enter, typed into that
+window, through ReadConsoleW; a helper reads the console's screen.
+
+Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+CHOOSER_TITLE = "Bitte Datei zum Laden auswählen"
+RESULT_TITLE = "Ergebnis"
+LOAD_ERROR_TITLE = "Datei kann nicht geladen werden"
+WAIT_SECONDS = 60
+
+# The worked example: pairs on n = 1.5 + 20 / (x - 100) as closely as floats hold them.
+WORKED_EXAMPLE = "200,1.7\n300,1.6\n400,1.5666667\n500,1.55\n"
+WORKED_EXAMPLE_LINES = [
+    "Ergebnis n0 :  1.500",
+    "Ergebnis   c :  20.000",
+    "Ergebnis x0 :  100.000",
+    "",
+    "mittlerer Fehler n0 :  0.000",
+    "mittlerer Fehler   c :  0.000",
+    "mittlerer Fehler x0 :  0.000",
+    "",
+    "Bitte ENTER drücken für eine weitere Näherungsschleife",
+    "",
+]
+
+options = None
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def console_bytes(lines):
+    """The redirected console: UTF-16LE units, CR LF after every line."""
+    return "".join(line + "\r\n" for line in lines).encode("utf-16-le")
+
+
+def enters(count):
+    return ("\r\n" * count).encode("utf-16-le")
+
+
+def xdotool(*arguments, timeout=WAIT_SECONDS):
+    done = subprocess.run(["xdotool", *arguments], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                          timeout=timeout, check=True, text=True)
+    return done.stdout.split()
+
+
+def screenshot(name):
+    subprocess.run(["import", "-window", "root", os.path.join(options.work_dir, name)],
+                   timeout=WAIT_SECONDS, check=True, stdin=subprocess.DEVNULL)
+
+
+def visible_windows(title_pattern):
+    """Visible windows whose title matches; none when xdotool finds none or fails."""
+    done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          stdin=subprocess.DEVNULL, timeout=WAIT_SECONDS, text=True)
+    return done.stdout.split() if done.returncode == 0 else []
+
+
+def wait_for_window(title_pattern):
+    """The visible window whose title matches, once it is there."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        windows = visible_windows(title_pattern)
+        if windows:
+            return windows[-1]
+        if time.monotonic() > deadline:
+            screenshot("missing-window.png")
+            raise AssertionError("no window %r; screen in missing-window.png" % title_pattern)
+        time.sleep(0.1)
+
+
+def window_gone(window):
+    return window not in visible_windows(".")
+
+
+def wait_until_closed(window):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not window_gone(window):
+        if time.monotonic() > deadline:
+            raise AssertionError("window %s stays open" % window)
+        time.sleep(0.1)
+
+
+def press(window, *keys):
+    xdotool("windowfocus", "--sync", window)
+    time.sleep(0.2)
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def choose_file(path):
+    chooser = wait_for_window("^%s$" % CHOOSER_TITLE)
+    xdotool("windowfocus", "--sync", chooser)
+    time.sleep(0.3)
+    xdotool("type", "--delay", "15", windows_path(path))
+    time.sleep(0.3)
+    xdotool("key", "Return")
+    wait_until_closed(chooser)
+
+
+def cancel_chooser():
+    chooser = wait_for_window("^%s$" % CHOOSER_TITLE)
+    press(chooser, "Escape")
+    wait_until_closed(chooser)
+
+
+def read_console_screen(lines_wanted):
+    """The console's lines up to its cursor row, once at least lines_wanted are there."""
+    screen = os.path.join(options.work_dir, "console-screen.bin")
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        if os.path.exists(screen):
+            os.remove(screen)
+        subprocess.run(["wine", options.console_reader, windows_path(screen)],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+        if os.path.exists(screen):
+            with open(screen, "rb") as stream:
+                lines = stream.read().decode("utf-16-le").split("\r\n")[:-1]
+            if len(lines) >= lines_wanted:
+                return lines
+        if time.monotonic() > deadline:
+            raise AssertionError("the console does not show %d lines" % lines_wanted)
+        time.sleep(0.3)
+
+
+def dismiss_box(title, shot=None):
+    box = wait_for_window("^%s$" % title)
+    if shot:
+        time.sleep(0.5)
+        screenshot(shot)
+    press(box, "Return")
+    wait_until_closed(box)
+
+
+class Program:
+    """One run of hartmann-fit.exe with redirected standard input and output."""
+
+    def __init__(self, name, stdin_bytes):
+        work = os.path.join(options.work_dir, name)
+        os.makedirs(work, exist_ok=True)
+        self.input_path = os.path.join(work, "input.bin")
+        self.output_path = os.path.join(work, "output.bin")
+        with open(self.input_path, "wb") as stream:
+            stream.write(stdin_bytes)
+        with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
+            self.process = subprocess.Popen(
+                ["wine", "cmd", "/c", windows_path(options.program)], stdin=stdin,
+                stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def finish(self):
+        """Waits for the program's own end; gives its exit status and output."""
+        try:
+            status = self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the program did not end")
+        with open(self.output_path, "rb") as stream:
+            return status, stream.read()
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 9)
+            self.process.wait(timeout=WAIT_SECONDS)
+
+
+def reference_lines(data, iterations):
+    expected = subprocess.run(
+        [sys.executable, options.reference, data, str(iterations)], stdout=subprocess.PIPE,
+        check=True, text=True, encoding="utf-8", timeout=WAIT_SECONDS).stdout
+    lines = expected.split("\n")[:-1]
+    assert len(lines) == 10 * iterations
+    return lines
+
+
+class WindowsProgramTest(unittest.TestCase):
+
+    def run_program(self, name, stdin_bytes):
+        program = Program(name, stdin_bytes)
+        self.addCleanup(program.kill)
+        return program
+
+    def data_file(self, name, text):
+        path = os.path.join(options.work_dir, name)
+        with open(path, "w", encoding="utf-8", newline="") as stream:
+            stream.write(text)
+        return path
+
+    def test_example_file_three_iterations_match_the_reference(self):
+        expected_lines = reference_lines(options.example, 3)
+        program = self.run_program("n-bk7", enters(2))
+        choose_file(options.example)
+        dismiss_box(RESULT_TITLE, shot="result-box.png")
+        dismiss_box(RESULT_TITLE)
+        dismiss_box(RESULT_TITLE)
+        # The third Enter finds the end of the input: the program ends by itself.
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(expected_lines))
+        self.assertGreater(os.path.getsize(os.path.join(options.work_dir, "result-box.png")), 0)
+
+    def test_worked_example_prints_the_model_it_was_made_from(self):
+        data = self.data_file("worked-example.csv", WORKED_EXAMPLE)
+        program = self.run_program("worked-example", b"")
+        choose_file(data)
+        dismiss_box(RESULT_TITLE)
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
+
+    def test_path_of_259_units_is_taken_whole(self):
+        # The dialog's buffer holds 259 units and the NUL. (A longer path makes wine's own
+        # dialog code fail, so that side is covered by the unit test of the buffer.)
+        folder = os.path.join(options.work_dir, "long")
+        shutil.rmtree(folder, ignore_errors=True)
+        name_units = 259 - len(windows_path(folder)) - 1
+        while name_units > 100:
+            folder = os.path.join(folder, "d" * 60)
+            name_units = 259 - len(windows_path(folder)) - 1
+        os.makedirs(folder)
+        data = os.path.join(folder, "f" * (name_units - 4) + ".csv")
+        self.assertEqual(len(windows_path(data)), 259)
+        with open(data, "w", encoding="utf-8") as stream:
+            stream.write(WORKED_EXAMPLE)
+        program = self.run_program("long-path", b"")
+        choose_file(data)
+        dismiss_box(RESULT_TITLE)
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
+
+    def test_cancelled_chooser_ends_with_status_1_and_no_output(self):
+        program = self.run_program("cancel", enters(1))
+        cancel_chooser()
+        status, output = program.finish()
+        self.assertEqual(status, 1)
+        self.assertEqual(output, b"")
+
+    def test_missing_or_empty_file_gets_an_error_box_and_the_chooser_again(self):
+        rows = [
+            ("missing", os.path.join(options.work_dir, "there-is-no-such-file.csv")),
+            ("empty", self.data_file("empty.csv", "")),
+        ]
+        for name, path in rows:
+            with self.subTest(name):
+                program = self.run_program(name, b"")
+                choose_file(path)
+                dismiss_box(LOAD_ERROR_TITLE, shot="load-error-%s.png" % name)
+                cancel_chooser()
+                status, output = program.finish()
+                self.assertEqual(status, 1)
+                self.assertEqual(output, b"")
+
+    def test_file_held_by_another_program_loads_once_released(self):
+        data = self.data_file("held.csv", WORKED_EXAMPLE)
+        ready = os.path.join(options.work_dir, "held.ready")
+        release = os.path.join(options.work_dir, "held.release")
+        for marker in (ready, release):
+            if os.path.exists(marker):
+                os.remove(marker)
+        holder = subprocess.Popen(
+            ["wine", options.holder, windows_path(data), windows_path(ready),
+             windows_path(release)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: holder.poll() is None and os.killpg(holder.pid, 9))
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.exists(ready):
+            self.assertIsNone(holder.poll(), "the holder could not open the file")
+            self.assertLess(time.monotonic(), deadline, "the holder did not start")
+            time.sleep(0.1)
+
+        program = self.run_program("held", b"")
+        choose_file(data)
+        dismiss_box(LOAD_ERROR_TITLE, shot="load-error-box.png")
+        with open(release, "w"):
+            pass
+        self.assertEqual(holder.wait(timeout=WAIT_SECONDS), 0)
+        choose_file(data)
+        dismiss_box(RESULT_TITLE)
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
+
+    def test_own_console_shows_the_lines_and_the_typed_line_and_takes_ctrl_c(self):
+        # Started without cmd, the program gets no standard handles from wine and its
+        # AllocConsole opens a console window.
+        program = subprocess.Popen(["wine", options.program], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(lambda: program.poll() is None and os.killpg(program.pid, 9))
+        lines = reference_lines(options.example, 2)
+        first, second = lines[:10], lines[10:]
+        choose_file(options.example)
+        dismiss_box(RESULT_TITLE)
+        # The cursor stands on the row below the last line.
+        self.assertEqual(read_console_screen(11), first + [""])
+        console = wait_for_window(r"Z:.*\\hartmann-fit\.exe")
+        xdotool("windowfocus", "--sync", console)
+        time.sleep(0.3)
+        xdotool("type", "--delay", "20", "weiter")
+        xdotool("key", "Return")
+        dismiss_box(RESULT_TITLE)
+        # The console echoes the typed line between the two iterations' lines.
+        self.assertEqual(read_console_screen(22), first + ["weiter"] + second + [""])
+        xdotool("windowfocus", "--sync", console)
+        time.sleep(0.3)
+        xdotool("key", "ctrl+c")
+        try:
+            program.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Ctrl+C did not end the program")
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--holder", required=True)
+    parser.add_argument("--console-reader", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--example", required=True)
+    parser.add_argument("--work-dir", required=True)
+    options, rest = parser.parse_known_args()
+    for tool in ("wine", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            sys.exit("missing tool: %s" % tool)
+    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
+        sys.exit("run inside tests/wine/wine-session.sh")
+    os.makedirs(options.work_dir, exist_ok=True)
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()

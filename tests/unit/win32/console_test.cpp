@@ -1,0 +1,70 @@
+// The console operations on redirected standard handles: the program started with its input
+// and output as pipes or files writes and reads UTF-16 units with CR LF.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "pipe.h"
+#include "platform/console.h"
+#include "platform/win32/console_win32.h"
+
+namespace hartmann::platform {
+namespace {
+
+using hartmann::testing::Pipe;
+using hartmann::testing::Utf16Bytes;
+
+class RedirectedConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_input_ = GetStdHandle(STD_INPUT_HANDLE);
+    saved_output_ = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, input_.read_end);
+    SetStdHandle(STD_OUTPUT_HANDLE, output_.write_end);
+    TakeConsoleHandles();
+  }
+  void TearDown() override {
+    SetStdHandle(STD_INPUT_HANDLE, saved_input_);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
+  }
+
+  Pipe input_;
+  Pipe output_;
+  HANDLE saved_input_ = nullptr;
+  HANDLE saved_output_ = nullptr;
+};
+
+// The flush after each line waits until the reader has taken it, so the pipe is read as the
+// lines come.
+TEST_F(RedirectedConsoleTest, PrintLineWritesUtf16UnitsAndCrLf) {
+  std::string written;
+  std::thread reader([&] { written = output_.ReadAll(); });
+  EXPECT_TRUE(PrintLine(u"Ergebnis n0 :  1.500"));
+  EXPECT_TRUE(PrintLine(u""));
+  EXPECT_TRUE(PrintLine(u"Bitte ENTER drücken für eine weitere Näherungsschleife"));
+  SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
+  output_.CloseWriteEnd();
+  reader.join();
+  EXPECT_EQ(written, Utf16Bytes(u"Ergebnis n0 :  1.500\r\n\r\n"
+                                u"Bitte ENTER drücken für eine weitere Näherungsschleife\r\n"));
+}
+
+// The reader is gone: the console takes no more output.
+TEST_F(RedirectedConsoleTest, PrintLineFailsWhenTheOutputIsGone) {
+  output_.CloseReadEnd();
+  EXPECT_FALSE(PrintLine(u"Ergebnis n0 :  1.500"));
+}
+
+// Each Enter is one line of any text; the end of the input ends the waiting for good.
+TEST_F(RedirectedConsoleTest, WaitForEnterTakesOneLineEachAndFailsAtTheEnd) {
+  input_.Write(Utf16Bytes(u"\r\nweiter\r\n"));
+  input_.CloseWriteEnd();
+  EXPECT_TRUE(WaitForEnter());
+  EXPECT_TRUE(WaitForEnter());
+  EXPECT_FALSE(WaitForEnter());
+  EXPECT_FALSE(WaitForEnter());
+}
+
+}  // namespace
+}  // namespace hartmann::platform
