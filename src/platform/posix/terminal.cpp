@@ -49,8 +49,9 @@ bool TakeInputByte(char& byte) {
 
 }  // namespace
 
-bool ReadInputLine(std::string* line) {
+bool ReadInputLine(std::string* line, std::size_t limit, bool* too_long) {
   if (line != nullptr) line->clear();
+  if (too_long != nullptr) *too_long = false;
   char byte = 0;
   while (TakeInputByte(byte)) {
     if (byte == '\n') return true;
@@ -59,7 +60,12 @@ bool ReadInputLine(std::string* line) {
       input.skip_line_feed = true;
       return true;
     }
-    if (line != nullptr) line->push_back(byte);
+    if (line == nullptr) continue;
+    if (line->size() < limit) {
+      line->push_back(byte);
+    } else if (too_long != nullptr) {
+      *too_long = true;
+    }
   }
   return false;
 }
