@@ -13,7 +13,7 @@
 #include "adjustment/compute_start_values.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
-#include "bench/literal_normal_sums.h"
+#include "tests/support/literal_normal_sums.h"
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
 #include "measurements/split_measurement_line.h"
@@ -21,6 +21,8 @@
 
 namespace hartmann::bench {
 namespace {
+
+using testing::GatherNormalSumsLiterally;
 
 std::u16string g_path;
 std::int64_t g_file_bytes = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/literal_normal_sums.h"
 #include "adjustment/block_terms.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
@@ -18,29 +19,7 @@
 namespace hartmann {
 namespace {
 
-NormalSums GatherLiterally(const MeasurementTable& table, const ModelParameters& parameters) {
-  const double n0 = parameters.n0;
-  const double c = parameters.c;
-  const double x0 = parameters.x0;
-  NormalSums s;
-  for (std::int64_t i = 1; i <= table.count; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    const float d = static_cast<float>(double{table.x[slot]} - x0);
-    const double dd = d;
-    s.a12 = static_cast<float>(s.a12 + 1.0 / dd);
-    s.a13 = static_cast<float>(s.a13 + c / dd / dd);
-    const float r = static_cast<float>(double{table.n[slot]} - n0 - c / dd);
-    const double rr = r;
-    s.b1 = static_cast<float>(s.b1 + rr);
-    s.a22 = static_cast<float>(s.a22 + 1.0 / dd / dd);
-    s.a23 = static_cast<float>(s.a23 + c / dd / dd / dd);
-    s.b2 = static_cast<float>(s.b2 + rr / dd);
-    s.a33 = static_cast<float>(s.a33 + c * c / dd / dd / dd / dd);
-    s.b3 = static_cast<float>(s.b3 + rr * c / dd / dd);
-    s.ll = static_cast<float>(s.ll + rr * rr);
-  }
-  return s;
-}
+using testing::GatherNormalSumsLiterally;
 
 // The bits of each sum. Which NaN an operation on two NaN gives is left open by IEEE 754 and
 // may change with the order the compiler puts the operands in; every NaN prints as "NaN", so
@@ -125,7 +104,8 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
       SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") + ", repeat " +
                    std::to_string(repeat));
       const MeasurementTable table = RandomTable(random, row.count, row.wild, row.parameters.x0);
-      const std::vector<std::uint32_t> literal = Bits(GatherLiterally(table, row.parameters));
+      const std::vector<std::uint32_t> literal =
+          Bits(GatherNormalSumsLiterally(table, row.parameters));
       EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)), literal);
       for (const TermInstructions instructions : AvailableInstructions()) {
         SCOPED_TRACE(Name(instructions));
@@ -147,7 +127,7 @@ TEST(GatherNormalSumsBits, PairAtThePoleGivesTheSameInfinitiesAndNaN) {
     for (const TermInstructions instructions : AvailableInstructions()) {
       SCOPED_TRACE(Name(instructions));
       EXPECT_EQ(Bits(GatherNormalSumsBy(table, parameters, instructions)),
-                Bits(GatherLiterally(table, parameters)));
+                Bits(GatherNormalSumsLiterally(table, parameters)));
     }
   }
 }

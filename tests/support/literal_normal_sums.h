@@ -7,7 +7,7 @@
 #include "adjustment/model_parameters.h"
 #include "measurements/measurement_table.h"
 
-namespace hartmann::bench {
+namespace hartmann::testing {
 
 // The nine sums gathered pair by pair exactly as the steps read: the yardstick for the speed
 // and the bits of GatherNormalSums.
@@ -36,4 +36,4 @@ inline NormalSums GatherNormalSumsLiterally(const MeasurementTable& table,
   return s;
 }
 
-}  // namespace hartmann::bench
+}  // namespace hartmann::testing
