@@ -50,6 +50,25 @@ std::int64_t AccumulateExponent(std::int64_t value, char16_t digit) {
   return value * 10 + (digit - u'0');
 }
 
+// The exponent that follows the digits at position i: e or E, an optional sign and at least
+// one digit. Without a digit the mark is not part of the number, and there is no exponent.
+template <typename Char>
+std::optional<std::int64_t> ScanExponent(std::basic_string_view<Char> text, std::size_t i) {
+  if (i >= text.size() || (text[i] != Char('e') && text[i] != Char('E'))) return std::nullopt;
+  std::size_t j = i + 1;
+  bool negative = false;
+  if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) {
+    negative = text[j] == Char('-');
+    ++j;
+  }
+  if (j >= text.size() || !IsDigit(static_cast<char16_t>(text[j]))) return std::nullopt;
+  std::int64_t exponent = 0;
+  for (; j < text.size() && IsDigit(static_cast<char16_t>(text[j])); ++j) {
+    exponent = AccumulateExponent(exponent, static_cast<char16_t>(text[j]));
+  }
+  return negative ? -exponent : exponent;
+}
+
 // Numbers of at most 19 significant digits whose value is m * 10^e with m <= 2^53 and
 // |e| <= 22: m and 10^|e| are exact doubles, so one multiplication or division gives the
 // value correctly rounded to a double. Rounding that double to a float gives the correctly
@@ -78,20 +97,7 @@ std::optional<float> ParseShortDecimal(std::basic_string_view<Char> text, std::s
   if (digits == 0) return 0.0f;
   if (digits > 19) return std::nullopt;
 
-  std::int64_t exponent = 0;
-  if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
-    std::size_t j = i + 1;
-    bool exponent_negative = false;
-    if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) {
-      exponent_negative = text[j] == Char('-');
-      ++j;
-    }
-    for (; j < text.size() && IsDigit(static_cast<char16_t>(text[j])); ++j) {
-      exponent = AccumulateExponent(exponent, static_cast<char16_t>(text[j]));
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
-  const std::int64_t power = exponent - scale;
+  const std::int64_t power = ScanExponent(text, i).value_or(0) - scale;
   if (power < -22 || power > 22 || mantissa > (std::uint64_t{1} << 53)) return std::nullopt;
   const double magnitude = power < 0 ? static_cast<double>(mantissa) / kExactPowersOfTen[-power]
                                      : static_cast<double>(mantissa) * kExactPowersOfTen[power];
@@ -155,24 +161,10 @@ float ParseDecimalText(std::basic_string_view<Char> text) {
   }
   if (!any_digit) return 0.0f;
 
-  // An exponent counts only with at least one digit after its mark and optional sign.
-  if (i < text.size() && (text[i] == Char('e') || text[i] == Char('E'))) {
-    std::size_t j = i + 1;
-    bool exponent_negative = false;
-    if (j < text.size() && (text[j] == Char('+') || text[j] == Char('-'))) {
-      exponent_negative = text[j] == Char('-');
-      ++j;
-    }
-    if (j < text.size() && IsDigit(static_cast<char16_t>(text[j]))) {
-      std::int64_t exponent = 0;
-      for (; j < text.size() && IsDigit(static_cast<char16_t>(text[j])); ++j) {
-        exponent = AccumulateExponent(exponent, static_cast<char16_t>(text[j]));
-      }
-      if (exponent_negative) exponent = -exponent;
-      leading_exponent += exponent;
-      number.push_back('e');
-      number.append(std::to_string(exponent));
-    }
+  if (const std::optional<std::int64_t> exponent = ScanExponent(text, i)) {
+    leading_exponent += *exponent;
+    number.push_back('e');
+    number.append(std::to_string(*exponent));
   }
 
   float value = 0.0f;
