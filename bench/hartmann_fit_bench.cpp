@@ -13,11 +13,11 @@
 #include "adjustment/compute_start_values.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
-#include "tests/support/literal_normal_sums.h"
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
 #include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
+#include "tests/support/literal_normal_sums.h"
 
 namespace hartmann::bench {
 namespace {

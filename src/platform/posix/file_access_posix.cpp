@@ -23,8 +23,8 @@ FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason) {
     // A socket or a device without its driver cannot even be opened; the user is better
     // told what it is than "No such device or address".
     struct stat status {};
-    const bool special = stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-                         !S_ISDIR(status.st_mode);
+    const bool special =
+        stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
     reason = special ? u"keine reguläre Datei" : SystemErrorText(error);
     return kNoFile;
   }
