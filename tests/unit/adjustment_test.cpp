@@ -6,7 +6,7 @@
 #include "adjustment/compute_start_values.h"
 #include "adjustment/estimate_mean_errors.h"
 #include "adjustment/run_adjustment_iteration.h"
-#include "table_builder.h"
+#include "table_fixtures.h"
 
 namespace hartmann {
 namespace {

@@ -10,12 +10,14 @@
 
 #include "../support/memory_file_access.h"
 #include "measurements/read_measurement_file.h"
+#include "table_fixtures.h"
 
 namespace hartmann {
 namespace {
 
+using testing::ExpectPairs;
 using testing::MemoryFileVersion;
-using Pairs = std::vector<std::pair<float, float>>;
+using testing::Pairs;
 
 constexpr char16_t kPath[] = u"data.csv";
 
@@ -43,19 +45,6 @@ class FileChangesBetweenPasses : public ::testing::Test {
     MemoryFileVersion version = Version(std::move(bytes));
     version.read_error_at = offset;
     return version;
-  }
-
-  static void ExpectPairs(const MeasurementTable& table, const Pairs& expected) {
-    ASSERT_EQ(table.count, static_cast<std::int64_t>(expected.size()));
-    ASSERT_EQ(table.x.size(), expected.size() + 1);
-    ASSERT_EQ(table.n.size(), expected.size() + 1);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[0]), 0u);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.n[0]), 0u);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      SCOPED_TRACE("pair " + std::to_string(i + 1));
-      EXPECT_EQ(table.x[i + 1], expected[i].first);
-      EXPECT_EQ(table.n[i + 1], expected[i].second);
-    }
   }
 };
 

@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "table_fixtures.h"
 #include "temp_file.h"
 
 namespace hartmann {
 namespace {
 
-using Pairs = std::vector<std::pair<float, float>>;
+using testing::Pairs;
 
 struct Row {
   std::string bytes;
@@ -49,18 +50,7 @@ void ExpectTable(const std::string& bytes, const Pairs& expected) {
   MeasurementTable table;
   const LoadStatus status = ReadMeasurementFile(testing::WriteTempFile("table.csv", bytes), table);
   ASSERT_TRUE(status.ok);
-  ASSERT_EQ(table.count, static_cast<std::int64_t>(expected.size()));
-  ASSERT_EQ(table.x.size(), expected.size() + 1);
-  ASSERT_EQ(table.n.size(), expected.size() + 1);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[0]), 0u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(table.n[0]), 0u);
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("pair " + std::to_string(i + 1));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[i + 1]),
-              std::bit_cast<std::uint32_t>(expected[i].first));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(table.n[i + 1]),
-              std::bit_cast<std::uint32_t>(expected[i].second));
-  }
+  testing::ExpectPairs(table, expected);
 }
 
 void ExpectRows(std::initializer_list<Row> rows) {
