@@ -7,6 +7,7 @@
 
 #include "measurements/parse_decimal.h"
 #include "measurements/read_plain_pairs.h"
+#include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
 #include "measurements/utf8_decode.h"
 
@@ -52,6 +53,8 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
   // Before any comma both texts are empty.
   std::int64_t i = 0;
   std::u16string line;
+  std::u16string x_text;
+  std::u16string n_text;
   float x = ParseDecimal(u"");
   float n = ParseDecimal(u"");
   float* const x_slots = table.x.data();
@@ -79,11 +82,9 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
       // A NUL byte can stand among the bytes only as part of a multi-byte character; the
       // text ends before it.
       DecodeUtf8(bytes.substr(0, bytes.find('\0')), line);
-      const std::size_t comma = line.find(u',');
-      if (comma != std::u16string::npos) {
-        const std::u16string_view text = line;
-        x = ParseDecimal(text.substr(0, comma));
-        n = ParseDecimal(text.substr(comma + 1));
+      if (SplitMeasurementLine(line, x_text, n_text)) {
+        x = ParseDecimal(x_text);
+        n = ParseDecimal(n_text);
       }
     }
     x_slots[i] = x;
