@@ -3,13 +3,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HARTMANN_FIT_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
 
-set(posix_dir ${CMAKE_CURRENT_LIST_DIR}/../posix)
+include(${CMAKE_CURRENT_LIST_DIR}/../posix/terminal_sources.cmake)
 target_sources(hartmann_fit_platform PRIVATE
-  ${posix_dir}/console_posix.cpp
-  ${posix_dir}/file_access_posix.cpp
-  ${posix_dir}/terminal.cpp
-  ${posix_dir}/terminal_dialogs.cpp
-  ${posix_dir}/utf8_text.cpp
+  ${HARTMANN_FIT_POSIX_TERMINAL_SOURCES}
   ${CMAKE_CURRENT_LIST_DIR}/chooser_filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtk_session.cpp
