@@ -1,0 +1,50 @@
+#include <algorithm>
+#include <cstring>
+
+#include "measurements/count_line_feeds.h"
+
+namespace hartmann {
+namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+inline std::uint64_t LoadEightBytes(const unsigned char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);  // the order of the bytes does not matter here
+  return word;
+}
+
+// The top bit of each byte of x that is zero; the low seven bits of a byte plus 0x7F carry
+// into its top bit unless all are zero, and nothing carries into the next byte.
+inline std::uint64_t ZeroBytes(std::uint64_t x) {
+  return ~(((x & (kEachByte * 0x7F)) + kEachByte * 0x7F) | x) & (kEachByte * 0x80);
+}
+
+}  // namespace
+
+bool CountLineFeedsOfPlainBytes(const unsigned char* bytes, std::size_t size,
+                                std::size_t& line_feeds) {
+  std::uint64_t special = 0;
+  std::size_t k = 0;
+  line_feeds = 0;
+  while (size - k >= 8) {
+    // One counter per byte position, for at most 255 words so that none overflows.
+    std::uint64_t counters = 0;
+    const std::size_t words = std::min<std::size_t>((size - k) / 8, 255);
+    for (std::size_t w = 0; w < words; ++w, k += 8) {
+      const std::uint64_t word = LoadEightBytes(bytes + k);
+      special |= word | ZeroBytes(word) | ZeroBytes(word ^ (kEachByte * '\r'));
+      counters += ZeroBytes(word ^ (kEachByte * '\n')) >> 7;
+    }
+    counters = (counters & 0x00FF00FF00FF00FF) + ((counters >> 8) & 0x00FF00FF00FF00FF);
+    line_feeds += static_cast<std::size_t>((counters * 0x0001000100010001) >> 48);
+  }
+  for (; k < size; ++k) {
+    const unsigned char byte = bytes[k];
+    special |= (byte & 0x80) | ((byte == '\r' || byte == 0) ? 0x80 : 0);
+    line_feeds += byte == '\n';
+  }
+  return (special & (kEachByte * 0x80)) == 0;
+}
+
+}  // namespace hartmann
