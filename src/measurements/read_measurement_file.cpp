@@ -57,13 +57,14 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
   std::u16string n_text;
   float x = ParseDecimal(u"");
   float n = ParseDecimal(u"");
+  PlainReading plain_reading;
   float* const x_slots = table.x.data();
   float* const n_slots = table.n.data();
   while (i < count && !AtEnd(reader)) {
     // Plain lines are read straight from the fill; the first line that is not plain, or does
     // not lie whole in the fill, is read the general way below.
-    if (const std::int64_t plain =
-            ReadPlainPairs(reader, x_slots + i + 1, n_slots + i + 1, count - i, x, n);
+    if (const std::int64_t plain = ReadPlainPairs(reader, plain_reading, x_slots + i + 1,
+                                                  n_slots + i + 1, count - i, x, n);
         plain > 0) {
       i += plain;
       continue;

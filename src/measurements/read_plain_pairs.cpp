@@ -144,36 +144,61 @@ inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsign
   return q;
 }
 
+// Reads one plain line from p and gives where the next line starts; nullptr when the line
+// is not plain or does not lie whole in the fill.
+inline const unsigned char* ReadPlainLine(const unsigned char* p, const unsigned char* end,
+                                          float (&values)[2]) {
+  // x up to the comma, then n; one call of the number scan, so that it is inlined.
+  const unsigned char* q = p;
+  for (int field = 0; field < 2; ++field) {
+    q = ReadPlainNumber(q, end, values[field]);
+    if (q == nullptr || (field == 0 && *q++ != ',')) return nullptr;
+  }
+  if (*q == '\n' || *q == 0) return q + 1;
+  // CR followed by LF is one line end; any other byte begins the next line. A CR at the end of
+  // the fill must wait for the next fill.
+  if (*q == '\r' && q + 1 != end) return q + (q[1] == '\n' ? 2 : 1);
+  return nullptr;  // text behind n, or a CR at the end of the fill
+}
+
 }  // namespace
 
-std::int64_t ReadPlainPairs(TextReader& reader, float* x, float* n, std::int64_t limit,
-                            float& last_x, float& last_n) {
+std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, float* n,
+                            std::int64_t limit, float& last_x, float& last_n) {
   const unsigned char* p = reader.buffer + (reader.fill - reader.unread);
   const unsigned char* const end = reader.buffer + reader.fill;
   std::int64_t stored = 0;
   while (stored < limit) {
-    // x up to the comma, then n; one call of the number scan, so that it is inlined.
+    if (plain.shape.valid) {
+      const bool room = end - p >= 32;
+      const std::int64_t same =
+          ReadSameShapeLines(plain.shape, p, end, x + stored, n + stored, limit - stored);
+      stored += same;
+      if (stored == limit) break;
+      if (room && same == 0) {
+        // Not even the next line had the shape: wait longer before learning the next one.
+        plain.shape.valid = false;
+        plain.lines_before_learning = plain.learning_pause;
+        plain.learning_pause = plain.learning_pause < 64 ? 2 * plain.learning_pause : 64;
+      } else if (same > 0) {
+        plain.learning_pause = 1;
+      }
+    }
     float values[2] = {0.0f, 0.0f};
-    const unsigned char* q = p;
-    int field = 0;
-    for (; field < 2; ++field) {
-      q = ReadPlainNumber(q, end, values[field]);
-      if (q == nullptr || (field == 0 && *q++ != ',')) break;
-    }
-    if (field < 2) break;
-    if (*q == '\n' || *q == 0) {
-      p = q + 1;
-    } else if (*q == '\r' && q + 1 != end) {
-      // CR followed by LF is one line end; any other byte begins the next line. A CR at the
-      // end of the fill must wait for the next fill.
-      p = q + (q[1] == '\n' ? 2 : 1);
-    } else {
-      // Text behind n, or a CR at the end of the fill.
-      break;
-    }
+    const unsigned char* const line = p;
+    const unsigned char* const next = ReadPlainLine(p, end, values);
+    if (next == nullptr) break;
+    p = next;
     x[stored] = values[0];
     n[stored] = values[1];
     ++stored;
+    if (plain.shapes_run && !plain.shape.valid) {
+      if (plain.lines_before_learning > 0) {
+        --plain.lines_before_learning;
+      } else {
+        LearnLineShape(line, static_cast<std::size_t>(next - line), plain.shape);
+      }
+    }
   }
   if (stored > 0) {
     last_x = x[stored - 1];

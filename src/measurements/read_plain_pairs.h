@@ -2,9 +2,20 @@
 
 #include <cstdint>
 
+#include "measurements/line_shape.h"
 #include "measurements/text_reader.h"
 
 namespace hartmann {
+
+// What the plain reading keeps from one fill to the next: the shape of the last line, and how
+// many lines to read before it learns a shape again after one that the next line did not have
+// (files whose lines all differ then pay for learning only now and then).
+struct PlainReading {
+  LineShape shape;
+  bool shapes_run = SameShapeLinesRun();
+  int lines_before_learning = 0;
+  int learning_pause = 1;
+};
 
 // Reads the pairs of the lines that lie whole in the reader's current fill and have the
 // plain form: blanks, a sign, digits with at most one point among them, a comma, the same
@@ -13,7 +24,7 @@ namespace hartmann {
 // first line it does not take (which the general way must read) and gives how many it stored.
 // Each value is what ParseAsciiDecimal gives for the field, so the pairs are those of the
 // general way; last_x and last_n take the last pair stored.
-std::int64_t ReadPlainPairs(TextReader& reader, float* x, float* n, std::int64_t limit,
-                            float& last_x, float& last_n);
+std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, float* n,
+                            std::int64_t limit, float& last_x, float& last_n);
 
 }  // namespace hartmann

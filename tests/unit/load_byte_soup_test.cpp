@@ -303,6 +303,79 @@ TEST_F(LoadByteSoup, PlainLineAcrossTheEndOfAFillOrBlockAtEveryOffset) {
   }
 }
 
+// Lines of one shape (the same places for digits, point, sign, comma and line end) are read
+// together; a line that leaves the shape anywhere, a value halfway between two floats, or a
+// shape too long for the fast way must end the run and read as the plain reading reads it.
+TEST_F(LoadByteSoup, RunsOfLinesOfOneShape) {
+  const std::vector<std::string> rows = {
+      "380.0000,1.5337469\n380.0001,1.5337295\n380.0001,1.5337568\n",
+      // 2^24 + 1 lies halfway between two floats; the general way rounds it.
+      "16777216,1\n16777216,1\n16777217,1\n16777216,1\n16777219,1\n",
+      "-0.0,-0\n-1.5,+2.25\n-0.0,-0\n0.0,0\n",
+      "12345678,87654321\n99999999,.9999999\n12345678.,8765432.\n",
+      // Nine digits are one too many for the fast way, blanks and exponents are not a shape.
+      "123456789,1\n123456789,1\n1.23456789,2\n 1.5,2\n1.5, 2\n1e5,2\n1e5,2\n",
+      "1.5,2.5\r\n1.5,2.5\r\n1.5,2.5\n1.5,2.5\r1.5,2.5\n", "1,2\n1,2,3\n1,2\n1.2.3,4\n1,2\n"};
+  for (const std::string& row : rows) {
+    std::string bytes;
+    while (bytes.size() < 9000) bytes += row;
+    SCOPED_TRACE(row);
+    ExpectSameAsPlainReading(bytes);
+    if (HasFailure()) return;
+  }
+
+  std::mt19937_64 random(29);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint64_t>(n)); };
+  struct Field {
+    std::string sign;
+    int before;
+    bool point;
+    int after;
+  };
+  auto field_shape = [&] {
+    return Field{pick(4) == 0 ? std::string(1, "-+"[pick(2)]) : std::string(), pick(5),
+                 pick(4) != 0, pick(9)};
+  };
+  auto field = [&](const Field& shape) {
+    std::string text = shape.sign;
+    for (int d = 0; d < shape.before; ++d) text += static_cast<char>('0' + pick(10));
+    if (shape.point) text += '.';
+    for (int d = 0; d < shape.after; ++d) text += static_cast<char>('0' + pick(10));
+    return text;
+  };
+  for (int k = 0; k < 60; ++k) {
+    std::string bytes;
+    while (bytes.size() < 30000) {
+      const Field x = field_shape();
+      const Field n = field_shape();
+      const std::string end = pick(4) == 0 ? "\r\n" : "\n";
+      for (int run = 1 + pick(300); run > 0; --run) {
+        std::string line = field(x) + "," + field(n) + end;
+        if (pick(40) == 0) {
+          // One byte of the line changed, dropped or doubled.
+          const auto at = static_cast<std::size_t>(pick(static_cast<int>(line.size())));
+          const std::string others = "0.,-+x \r\n";
+          switch (pick(3)) {
+            case 0:
+              line[at] = others[static_cast<std::size_t>(pick(static_cast<int>(others.size())))];
+              break;
+            case 1:
+              line.erase(at, 1);
+              break;
+            default:
+              line.insert(at, 1, line[at]);
+              break;
+          }
+        }
+        bytes += line;
+      }
+    }
+    SCOPED_TRACE("runs " + std::to_string(k) + " of " + std::to_string(bytes.size()) + " bytes");
+    ExpectSameAsPlainReading(bytes);
+    if (HasFailure()) return;
+  }
+}
+
 // The count of the first pass takes LFs eight bytes at a time, in counters of one byte each;
 // fills of nothing but LFs put the most on each counter.
 TEST_F(LoadByteSoup, LongRunsOfLineFeedsCountInFull) {

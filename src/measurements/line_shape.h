@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hartmann {
+
+// Where the digits, points, signs, the comma and the line end of one plain line stand. Data
+// files mostly hold lines of one shape; those are read sixteen bytes at a time, without a
+// search for their fields.
+struct LineShape {
+  bool valid = false;
+  std::size_t length = 0;   // bytes of the line with its line end, at most 32
+  std::size_t n_start = 0;  // where the field of n starts
+  // The byte each place must hold, and 0xFF where a digit stands instead (at most 32 places).
+  alignas(32) unsigned char expected[32] = {};
+  alignas(32) unsigned char digit[32] = {};
+  // Which byte of the first 16 bytes of the line, and of the 16 from n_start, is each digit of
+  // x (bytes 0 to 7) and of n (bytes 8 to 15) when these are put flush right with zeros in
+  // front; 0x80 stands for a zero.
+  alignas(16) unsigned char x_digits[16] = {};
+  alignas(16) unsigned char n_digits[16] = {};
+  double x_power = 1.0;  // 10 to the number of digits behind the point
+  double n_power = 1.0;
+  bool x_negative = false;
+  bool n_negative = false;
+};
+
+// The shape of the line of size bytes at line when it has one that the shape reader takes:
+// each field a sign or none and then 1 to 8 digits with at most one point, a comma between
+// them, LF or CR LF at the end. False (and shape not valid) otherwise.
+bool LearnLineShape(const unsigned char* line, std::size_t size, LineShape& shape);
+
+// Reads the lines from p on while they have the shape, at most limit of them and each lying
+// whole in the 32 bytes before end; stores their pairs from x[0] and n[0] on, moves p behind
+// them and gives how many. A value halfway between two floats ends the run: the general way
+// must decide it. Each value is what the general way gives for its field.
+std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
+                                const unsigned char* end, float* x, float* n, std::int64_t limit);
+
+// Whether this build holds the shape reader (x86-64 builds do) and the processor runs it.
+bool SameShapeLinesRun();
+
+}  // namespace hartmann
