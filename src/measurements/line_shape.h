@@ -13,13 +13,13 @@ struct LineShape {
   std::size_t length = 0;   // bytes of the line with its line end, at most 32
   std::size_t n_start = 0;  // where the field of n starts
   // The byte each place must hold, and 0xFF where a digit stands instead (at most 32 places).
-  alignas(32) unsigned char expected[32] = {};
-  alignas(32) unsigned char digit[32] = {};
+  unsigned char expected[32] = {};
+  unsigned char digit[32] = {};
   // Which byte of the first 16 bytes of the line, and of the 16 from n_start, is each digit of
   // x (bytes 0 to 7) and of n (bytes 8 to 15) when these are put flush right with zeros in
   // front; 0x80 stands for a zero.
-  alignas(16) unsigned char x_digits[16] = {};
-  alignas(16) unsigned char n_digits[16] = {};
+  unsigned char x_digits[16] = {};
+  unsigned char n_digits[16] = {};
   double x_power = 1.0;  // 10 to the number of digits behind the point
   double n_power = 1.0;
   bool x_negative = false;

@@ -15,13 +15,13 @@ inline __m128i LoadSixteen(const void* p) {
 
 std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
                                 const unsigned char* end, float* x, float* n, std::int64_t limit) {
-  const __m256i expected = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.expected));
-  const __m256i digit = _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.digit));
+  const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected));
+  const __m256i digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit));
   const auto required = static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1);
   const __m256i zero_digit = _mm256_set1_epi8('0');
   const __m256i nine = _mm256_set1_epi8(9);
-  const __m128i x_digits = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.x_digits));
-  const __m128i n_digits = _mm_load_si128(reinterpret_cast<const __m128i*>(shape.n_digits));
+  const __m128i x_digits = LoadSixteen(shape.x_digits);
+  const __m128i n_digits = LoadSixteen(shape.n_digits);
   const __m128i tens = _mm_set1_epi16(0x010A);          // bytes 10, 1: pairs of digits
   const __m128i hundreds = _mm_set1_epi32(0x00010064);  // 100, 1: fours
   const __m128i myriads = _mm_set1_epi32(0x00012710);   // 10000, 1: eights
