@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "measurements/parse_decimal.h"
 #include "measurements/read_plain_pairs.h"
 #include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
 #include "measurements/utf8_decode.h"
+#include "platform/table_memory.h"
 
 namespace hartmann {
 namespace {
@@ -40,8 +42,13 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
 
   if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
   try {
-    table.x.assign(static_cast<std::size_t>(count) + 1, 0.0f);
-    table.n.assign(static_cast<std::size_t>(count) + 1, 0.0f);
+    // The memory is taken first and advised before the zeros touch it.
+    const std::size_t slots = static_cast<std::size_t>(count) + 1;
+    for (std::vector<float>* column : {&table.x, &table.n}) {
+      column->reserve(slots);
+      platform::AdviseLargeTable(column->data(), column->capacity() * sizeof(float));
+      column->assign(slots, 0.0f);
+    }
   } catch (const std::bad_alloc&) {
     CloseTextReader(reader);
     table = MeasurementTable{};
