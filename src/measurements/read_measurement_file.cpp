@@ -42,7 +42,7 @@ LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& tab
 
   if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
   try {
-    // The memory is taken first and advised before the zeros touch it.
+    // The memory is taken first and advised before the zeros go in.
     const std::size_t slots = static_cast<std::size_t>(count) + 1;
     for (std::vector<float>* column : {&table.x, &table.n}) {
       column->reserve(slots);
