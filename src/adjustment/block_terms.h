@@ -29,10 +29,11 @@ struct BlockTerms {
 // operations in the same order, so the terms are the same to the bit.
 enum class TermInstructions { kBaseline, kAvx2 };
 
-// The terms of size (at most kTermBlock) pairs with the AVX2 instructions; only to be called
-// when Avx2TermsBuilt() and the processor has them.
-void ComputeBlockTermsAvx2(const float* x, const float* n, std::size_t size, double n0, double c,
-                           double x0, BlockTerms& t);
+// Adds the terms of count pairs from x[0] and n[0] on to the sums, in pair order, with the
+// terms worked out by the AVX2 instructions; only to be called when Avx2TermsBuilt() and the
+// processor has them.
+void GatherNormalSumsAvx2(const float* x, const float* n, std::size_t count, double n0, double c,
+                          double x0, NormalSums& s);
 
 // Whether this build holds the AVX2 terms (x86-64 builds do).
 bool Avx2TermsBuilt();

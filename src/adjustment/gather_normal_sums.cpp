@@ -29,17 +29,15 @@ NormalSums GatherNormalSumsBy(const MeasurementTable& table, const ModelParamete
   const double x0 = parameters.x0;
   const bool avx2 = instructions == TermInstructions::kAvx2;
   NormalSums s;
-  BlockTerms t;
   const auto count = static_cast<std::size_t>(std::max<std::int64_t>(table.count, 0));
+  if (avx2) {
+    GatherNormalSumsAvx2(table.x.data() + 1, table.n.data() + 1, count, n0, c, x0, s);
+    return s;
+  }
+  BlockTerms t;
   for (std::size_t first = 1; first <= count; first += kTermBlock) {
     const std::size_t size = std::min(kTermBlock, count + 1 - first);
-    const float* const x = table.x.data() + first;
-    const float* const n = table.n.data() + first;
-    if (avx2) {
-      ComputeBlockTermsAvx2(x, n, size, n0, c, x0, t);
-    } else {
-      ComputeBlockTermsCode(x, n, size, n0, c, x0, t);
-    }
+    ComputeBlockTermsCode(table.x.data() + first, table.n.data() + first, size, n0, c, x0, t);
     for (std::size_t k = 0; k < size; ++k) {
       s.a12 = static_cast<float>(s.a12 + t.a12[k]);
       s.a13 = static_cast<float>(s.a13 + t.a13[k]);

@@ -91,13 +91,25 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::bit_cast<float>(0xFFC00000u);
   const std::vector<Row> rows = {
-      {0, false, {1.5f, 3.0f, 180.0f}},    {1, false, {1.5f, 3.0f, 180.0f}},
-      {255, false, {1.5f, 3.0f, 180.0f}},  {256, false, {1.5f, 3.0f, 180.0f}},
-      {257, false, {1.49f, 3.1f, 179.0f}}, {100000, false, {1.5f, 3.0f, 180.0f}},
-      {1000, true, {1.5f, 3.0f, 180.0f}},  {1000, true, {1.5f, 0.0f, 180.0f}},
-      {513, true, {nan, 3.0f, 180.0f}},    {513, false, {1.5f, inf, 180.0f}},
-      {513, false, {1.5f, 3.0f, -inf}},    {513, false, {-0.0f, -3.0f, 1e30f}},
-      {5000, true, {1.5f, 3e38f, 1e-40f}}, {5000, true, {1.5f, 1e-40f, 500.0f}},
+      {0, false, {1.5f, 3.0f, 180.0f}},
+      {1, false, {1.5f, 3.0f, 180.0f}},
+      // Groups of four pairs, and one to three left over behind them.
+      {2, false, {1.5f, 3.0f, 180.0f}},
+      {4, true, {1.5f, 3.0f, 180.0f}},
+      {6, true, {1.5f, 3.0f, 180.0f}},
+      {7, false, {1.5f, 3.0f, 180.0f}},
+      {255, false, {1.5f, 3.0f, 180.0f}},
+      {256, false, {1.5f, 3.0f, 180.0f}},
+      {257, false, {1.49f, 3.1f, 179.0f}},
+      {100000, false, {1.5f, 3.0f, 180.0f}},
+      {1000, true, {1.5f, 3.0f, 180.0f}},
+      {1000, true, {1.5f, 0.0f, 180.0f}},
+      {513, true, {nan, 3.0f, 180.0f}},
+      {513, false, {1.5f, inf, 180.0f}},
+      {513, false, {1.5f, 3.0f, -inf}},
+      {513, false, {-0.0f, -3.0f, 1e30f}},
+      {5000, true, {1.5f, 3e38f, 1e-40f}},
+      {5000, true, {1.5f, 1e-40f, 500.0f}},
   };
   for (const Row& row : rows) {
     for (int repeat = 0; repeat < 3; ++repeat) {

@@ -1,0 +1,97 @@
+// Built with AVX2 (and without fused multiply-add): the terms of four pairs at once, each by
+// the same double operations as the steps, then added one pair after the other.
+#include <immintrin.h>
+
+#include "adjustment/block_terms.h"
+#include "adjustment/block_terms_code.h"
+
+namespace hartmann {
+namespace {
+
+// The terms of four pairs, one pair in each lane.
+struct FourTerms {
+  __m256d a12, a13, b1, a22, a23, b2, a33, b3, ll;
+};
+
+// d = x - x0 and r = n - n0 - c/d are rounded to floats; every term is a double.
+inline FourTerms ComputeFourTerms(const float* x, const float* n, __m256d n0, __m256d c, __m256d x0,
+                                  __m256d cc) {
+  const __m256d dd =
+      _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(x)), x0)));
+  const __m256d c_d = _mm256_div_pd(c, dd);
+  const __m256d rr = _mm256_cvtps_pd(
+      _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(n)), n0), c_d)));
+  const __m256d one_d = _mm256_div_pd(_mm256_set1_pd(1.0), dd);
+  const __m256d c_dd = _mm256_div_pd(c_d, dd);
+  FourTerms t;
+  t.a12 = one_d;
+  t.a13 = c_dd;
+  t.b1 = rr;
+  t.a22 = _mm256_div_pd(one_d, dd);
+  t.a23 = _mm256_div_pd(c_dd, dd);
+  t.b2 = _mm256_div_pd(rr, dd);
+  t.a33 = _mm256_div_pd(_mm256_div_pd(_mm256_div_pd(_mm256_div_pd(cc, dd), dd), dd), dd);
+  t.b3 = _mm256_div_pd(_mm256_div_pd(_mm256_mul_pd(rr, c), dd), dd);
+  t.ll = _mm256_mul_pd(rr, rr);
+  return t;
+}
+
+// One sum's addition: in double from the stored float, rounded to a float.
+inline void Add(float& sum, double term) {
+  sum = static_cast<float>(sum + term);
+}
+
+// The four lanes in pair order. They are taken from the register, not through memory: a
+// load from a wide store would wait for the divisions before it to finish.
+inline void AddFour(float& sum, __m256d terms) {
+  const __m128d low = _mm256_castpd256_pd128(terms);
+  const __m128d high = _mm256_extractf128_pd(terms, 1);
+  Add(sum, _mm_cvtsd_f64(low));
+  Add(sum, _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)));
+  Add(sum, _mm_cvtsd_f64(high));
+  Add(sum, _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+}
+
+}  // namespace
+
+void GatherNormalSumsAvx2(const float* x, const float* n, std::size_t count, double n0, double c,
+                          double x0, NormalSums& s) {
+  const __m256d v_n0 = _mm256_set1_pd(n0);
+  const __m256d v_c = _mm256_set1_pd(c);
+  const __m256d v_x0 = _mm256_set1_pd(x0);
+  const __m256d v_cc = _mm256_set1_pd(c * c);
+  // Terms and sums in one loop: the additions of four pairs wait on each other, the
+  // divisions of the next four do not, so both run side by side.
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const FourTerms t = ComputeFourTerms(x + k, n + k, v_n0, v_c, v_x0, v_cc);
+    AddFour(s.a12, t.a12);
+    AddFour(s.a13, t.a13);
+    AddFour(s.b1, t.b1);
+    AddFour(s.a22, t.a22);
+    AddFour(s.a23, t.a23);
+    AddFour(s.b2, t.b2);
+    AddFour(s.a33, t.a33);
+    AddFour(s.b3, t.b3);
+    AddFour(s.ll, t.ll);
+  }
+  BlockTerms rest;
+  ComputeBlockTermsCode(x + k, n + k, count - k, n0, c, x0, rest);
+  for (std::size_t j = 0; j < count - k; ++j) {
+    Add(s.a12, rest.a12[j]);
+    Add(s.a13, rest.a13[j]);
+    Add(s.b1, rest.b1[j]);
+    Add(s.a22, rest.a22[j]);
+    Add(s.a23, rest.a23[j]);
+    Add(s.b2, rest.b2[j]);
+    Add(s.a33, rest.a33[j]);
+    Add(s.b3, rest.b3[j]);
+    Add(s.ll, rest.ll[j]);
+  }
+}
+
+bool Avx2TermsBuilt() {
+  return true;
+}
+
+}  // namespace hartmann
