@@ -31,7 +31,8 @@ echo "screenshots: $build/tests/gtk/screenshots"
 
 echo "-- install rules"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for file in bin/hartmann-fit share/applications/hartmann-fit.desktop; do
+for file in bin/hartmann-fit lib/hartmann-fit/hartmann-fit-gtk.so \
+  share/applications/hartmann-fit.desktop; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not put $file in place"
 done
 desktop-file-validate "$scratch/prefix/share/applications/hartmann-fit.desktop"
@@ -47,15 +48,19 @@ for package in libc6 libgtk-3-0 libglib2.0-0 libstdc++6; do
   grep -q "\\b$package\\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/hartmann-fit ./usr/share/applications/hartmann-fit.desktop; do
+for file in ./usr/bin/hartmann-fit ./usr/lib/hartmann-fit/hartmann-fit-gtk.so \
+  ./usr/share/applications/hartmann-fit.desktop; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 
 dpkg-deb -x "$deb" "$scratch/root"
 program="$scratch/root/usr/bin/hartmann-fit"
-ldd "$program"
-if ldd "$program" | grep -q "not found"; then fail "the packaged program misses a library"; fi
-ldd "$program" | grep -q "libgtk-3.so.0" || fail "the packaged program is not linked to GTK 3"
+module="$scratch/root/usr/lib/hartmann-fit/hartmann-fit-gtk.so"
+ldd "$program" "$module"
+if ldd "$program" "$module" | grep -q "not found"; then fail "the package misses a library"; fi
+# GTK is loaded with the module, on a display only; the program itself starts without it.
+ldd "$module" | grep -q "libgtk-3.so.0" || fail "the packaged GTK module is not linked to GTK 3"
+if ldd "$program" | grep -q "libgtk-3.so.0"; then fail "the program loads GTK at every start"; fi
 
 # The packaged program, run headless, prints what the independent model of the fit prints.
 expected=$(python3 tests/reference/hartmann_reference.py examples/n-bk7.csv 2)

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "platform/default_file.h"
-#include "platform/file_dialog.h"
 #include "platform/gtk/chooser_filter.h"
 #include "platform/gtk/gtk_session.h"
-#include "platform/posix/terminal_dialogs.h"
 #include "platform/posix/utf8_text.h"
 
 namespace hartmann::platform {
@@ -52,9 +50,9 @@ void AddFilters(GtkFileChooser* chooser, const std::u16string& filter) {
 }  // namespace
 
 // The native chooser lets a desktop portal show the desktop's own dialog where there is one.
-std::u16string ChooseDataFile(const std::u16string& title, const std::u16string& default_file,
-                              const std::u16string& filter) {
-  if (!GtkIsUp()) return AskForPathOnTerminal(title);
+std::u16string ChooseDataFileWithGtk(const std::u16string& title,
+                                     const std::u16string& default_file,
+                                     const std::u16string& filter) {
   GtkFileChooserNative* native =
       gtk_file_chooser_native_new(ToDisplayText(title).c_str(), FindFocusedOwnWindow(),
                                   GTK_FILE_CHOOSER_ACTION_OPEN, "_Öffnen", "_Abbrechen");

@@ -1,8 +1,6 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk/gtk_session.h"
-#include "platform/message_box.h"
-#include "platform/posix/terminal_dialogs.h"
 
 namespace hartmann::platform {
 namespace {
@@ -20,14 +18,9 @@ void RunMessageBox(GtkMessageType icon, const std::u16string& title, const std::
 
 }  // namespace
 
-void ShowResultBox(const std::u16string& title, const std::u16string& text) {
-  if (!GtkIsUp()) return ShowBoxOnTerminal(title, text);
-  RunMessageBox(GTK_MESSAGE_OTHER, title, text);  // "other" is the box without an icon
-}
-
-void ShowErrorBox(const std::u16string& title, const std::u16string& text) {
-  if (!GtkIsUp()) return ShowBoxOnTerminal(title, text);
-  RunMessageBox(GTK_MESSAGE_ERROR, title, text);
+void ShowBoxWithGtk(bool error, const std::u16string& title, const std::u16string& text) {
+  // "Other" is the box without an icon.
+  RunMessageBox(error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER, title, text);
 }
 
 }  // namespace hartmann::platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace hartmann::platform {
+
+// What the GTK module gives the program. The program loads the module only where a display
+// is there, so that a terminal session never loads GTK and its libraries.
+struct GtkDesktop {
+  // Brings GTK up on the display; false when it cannot.
+  bool (*start)();
+  std::u16string (*choose_data_file)(const std::u16string& title,
+                                     const std::u16string& default_file,
+                                     const std::u16string& filter);
+  // A modal box with one OK button, an error icon or none.
+  void (*show_box)(bool error, const std::u16string& title, const std::u16string& text);
+};
+
+// The module's one entry, looked up by this name.
+inline constexpr char kGtkDesktopEntry[] = "hartmann_fit_gtk_desktop";
+using GtkDesktopEntry = const GtkDesktop* (*)();
+
+}  // namespace hartmann::platform
