@@ -52,6 +52,25 @@ inline void AddFour(float& sum, __m256d terms) {
   Add(sum, _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
 }
 
+// Four sums held side by side as doubles that are floats. Each step adds one pair's four terms
+// in double and rounds each lane to a float, as four single additions would.
+inline __m256d AddRow(__m256d sums, __m256d row) {
+  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_add_pd(sums, row)));
+}
+
+// Adds the terms of four pairs to four sums held side by side: the four terms of each pair
+// are first put into one register (a transpose), then added pair after pair.
+inline __m256d AddFourRows(__m256d sums, __m256d a, __m256d b, __m256d c, __m256d d) {
+  const __m256d ab_even = _mm256_unpacklo_pd(a, b);
+  const __m256d ab_odd = _mm256_unpackhi_pd(a, b);
+  const __m256d cd_even = _mm256_unpacklo_pd(c, d);
+  const __m256d cd_odd = _mm256_unpackhi_pd(c, d);
+  sums = AddRow(sums, _mm256_permute2f128_pd(ab_even, cd_even, 0x20));
+  sums = AddRow(sums, _mm256_permute2f128_pd(ab_odd, cd_odd, 0x20));
+  sums = AddRow(sums, _mm256_permute2f128_pd(ab_even, cd_even, 0x31));
+  return AddRow(sums, _mm256_permute2f128_pd(ab_odd, cd_odd, 0x31));
+}
+
 }  // namespace
 
 void GatherNormalSumsAvx2(const float* x, const float* n, std::size_t count, double n0, double c,
@@ -61,20 +80,28 @@ void GatherNormalSumsAvx2(const float* x, const float* n, std::size_t count, dou
   const __m256d v_x0 = _mm256_set1_pd(x0);
   const __m256d v_cc = _mm256_set1_pd(c * c);
   // Terms and sums in one loop: the additions of four pairs wait on each other, the
-  // divisions of the next four do not, so both run side by side.
+  // divisions of the next four do not, so both run side by side. Eight of the sums are added
+  // four at a time, lane by lane; ll alone.
   std::size_t k = 0;
+  __m256d first = _mm256_setr_pd(s.a12, s.a13, s.b1, s.a22);
+  __m256d second = _mm256_setr_pd(s.a23, s.b2, s.a33, s.b3);
   for (; k + 4 <= count; k += 4) {
     const FourTerms t = ComputeFourTerms(x + k, n + k, v_n0, v_c, v_x0, v_cc);
-    AddFour(s.a12, t.a12);
-    AddFour(s.a13, t.a13);
-    AddFour(s.b1, t.b1);
-    AddFour(s.a22, t.a22);
-    AddFour(s.a23, t.a23);
-    AddFour(s.b2, t.b2);
-    AddFour(s.a33, t.a33);
-    AddFour(s.b3, t.b3);
+    first = AddFourRows(first, t.a12, t.a13, t.b1, t.a22);
+    second = AddFourRows(second, t.a23, t.b2, t.a33, t.b3);
     AddFour(s.ll, t.ll);
   }
+  alignas(32) double held[8];
+  _mm256_store_pd(held, first);
+  _mm256_store_pd(held + 4, second);
+  s.a12 = static_cast<float>(held[0]);
+  s.a13 = static_cast<float>(held[1]);
+  s.b1 = static_cast<float>(held[2]);
+  s.a22 = static_cast<float>(held[3]);
+  s.a23 = static_cast<float>(held[4]);
+  s.b2 = static_cast<float>(held[5]);
+  s.a33 = static_cast<float>(held[6]);
+  s.b3 = static_cast<float>(held[7]);
   BlockTerms rest;
   ComputeBlockTermsCode(x + k, n + k, count - k, n0, c, x0, rest);
   for (std::size_t j = 0; j < count - k; ++j) {
