@@ -33,13 +33,63 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const std::size_t n_start = shape.n_start;
   const unsigned char* q = p;
   std::int64_t stored = 0;
-  while (stored < limit && end - q >= 32) {
-    // Each place holds its byte, or a digit where the shape has one.
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+
+  // Each place holds its byte, or a digit where the shape has one.
+  auto fits = [&](const unsigned char* line) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
     const __m256i values = _mm256_sub_epi8(bytes, zero_digit);
     const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, nine), values);
-    const __m256i fits = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
-    if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(fits)) & required) != required) break;
+    const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
+    return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
+  };
+
+  // Two lines at a time, one in each half of the registers; the steps are those of the single
+  // line below.
+  const __m256i x_digits_twice = _mm256_broadcastsi128_si256(x_digits);
+  const __m256i n_digits_twice = _mm256_broadcastsi128_si256(n_digits);
+  const __m256i tens_twice = _mm256_broadcastsi128_si256(tens);
+  const __m256i hundreds_twice = _mm256_broadcastsi128_si256(hundreds);
+  const __m256i myriads_twice = _mm256_broadcastsi128_si256(myriads);
+  const __m256d powers_twice =
+      _mm256_setr_pd(shape.x_power, shape.n_power, shape.x_power, shape.n_power);
+  const __m256d signs_twice =
+      _mm256_setr_pd(_mm_cvtsd_f64(signs), _mm_cvtsd_f64(_mm_unpackhi_pd(signs, signs)),
+                     _mm_cvtsd_f64(signs), _mm_cvtsd_f64(_mm_unpackhi_pd(signs, signs)));
+  const __m256i low_bits_twice = _mm256_broadcastsi128_si256(low_bits);
+  const __m256i halfway_twice = _mm256_broadcastsi128_si256(halfway);
+  while (limit - stored >= 2 && static_cast<std::size_t>(end - q) >= length + 32) {
+    const unsigned char* const second = q + length;
+    if (!fits(q) || !fits(second)) break;
+    const __m256i starts =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(q)), LoadSixteen(second), 1);
+    const __m256i n_fields = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(LoadSixteen(q + n_start)), LoadSixteen(second + n_start), 1);
+    const __m256i both =
+        _mm256_or_si256(_mm256_shuffle_epi8(_mm256_sub_epi8(starts, zero_digit), x_digits_twice),
+                        _mm256_shuffle_epi8(_mm256_sub_epi8(n_fields, zero_digit), n_digits_twice));
+    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(both, tens_twice), hundreds_twice);
+    const __m256i eights = _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), myriads_twice);
+    // x and n of the first line, then of the second.
+    const __m128i mantissas = _mm256_castsi256_si128(_mm256_permute4x64_epi64(eights, 0x08));
+    const __m256d magnitudes = _mm256_div_pd(_mm256_cvtepi32_pd(mantissas), powers_twice);
+    const __m256i tails = _mm256_and_si256(_mm256_castpd_si256(magnitudes), low_bits_twice);
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(tails, halfway_twice))) != 0) {
+      break;
+    }
+    const __m128 singles = _mm256_cvtpd_ps(_mm256_xor_pd(magnitudes, signs_twice));
+    // x of both lines into the low half, n of both into the high half.
+    const __m128 split = _mm_shuffle_ps(singles, singles, _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(x + stored), _mm_castps_si128(split));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(n + stored),
+                     _mm_castps_si128(_mm_movehl_ps(split, split)));
+    stored += 2;
+    q += 2 * length;
+  }
+
+  while (stored < limit && end - q >= 32) {
+    if (!fits(q)) break;
+    const __m256i values =
+        _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), zero_digit);
 
     // The digits of x and of n flush right in eight bytes each, then joined in pairs, fours
     // and eights: two mantissas of at most eight digits, exact in 32 bits and in a double.
