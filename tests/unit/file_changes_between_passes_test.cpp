@@ -55,8 +55,22 @@ struct ChangeRow {
   Pairs expected;
 };
 
+// Runs of lines of one shape are read two at a time; the count of the first pass still ends
+// them at the exact line.
+std::string Lines(int count) {
+  std::string lines;
+  for (int k = 0; k < count; ++k) lines += "1.5,2.25\n";
+  return lines;
+}
+
+Pairs SamePairs(int count) {
+  return Pairs(static_cast<std::size_t>(count), {1.5f, 2.25f});
+}
+
 TEST_F(FileChangesBetweenPasses, TheSecondPassStoresNoMoreLinesThanTheFirstCounted) {
   const ChangeRow rows[] = {
+      {"a run of 100 lines grows", Lines(100), Lines(700), SamePairs(100)},
+      {"a run of 101 lines grows", Lines(101), Lines(700), SamePairs(101)},
       {"grows by a line", "1,1\n2,2\n", "1,1\n2,2\n3,3\n", {{1, 1}, {2, 2}}},
       {"grows by many lines", "1,1\n", "1,1\n" + std::string(100000, '\n'), {{1, 1}}},
       {"last line grows", "1,1\n2,2", "1,1\n2,25\n", {{1, 1}, {2, 25}}},
