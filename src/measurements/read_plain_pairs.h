@@ -23,7 +23,8 @@ struct PlainReading {
 // stores at most limit pairs from x[0] and n[0] on, leaves the reader at the start of the
 // first line it does not take (which the general way must read) and gives how many it stored.
 // Each value is what ParseAsciiDecimal gives for the field, so the pairs are those of the
-// general way; last_x and last_n take the last pair stored.
+// general way; last_x and last_n take the last pair stored. Runs of lines of one shape go
+// through ReadSameShapeLines, where the processor runs it.
 std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, float* n,
                             std::int64_t limit, float& last_x, float& last_n);
 
