@@ -20,6 +20,11 @@ struct LineShape {
   // front; 0x80 stands for a zero.
   unsigned char x_digits[16] = {};
   unsigned char n_digits[16] = {};
+  // A shape with a field of 9 to 15 digits is wide: each field then has 16 slots of its own,
+  // from the 16 bytes at its start, and a field may take 16 bytes at most.
+  bool wide = false;
+  unsigned char x_wide_digits[16] = {};
+  unsigned char n_wide_digits[16] = {};
   double x_power = 1.0;  // 10 to the number of digits behind the point
   double n_power = 1.0;
   bool x_negative = false;
@@ -27,8 +32,9 @@ struct LineShape {
 };
 
 // The shape of the line of size bytes at line when it has one that the shape reader takes:
-// each field a sign or none and then 1 to 8 digits with at most one point, a comma between
-// them, LF or CR LF at the end. False (and shape not valid) otherwise.
+// each field a sign or none and then 1 to 15 digits with at most one point (16 bytes at most
+// when it has more than 8 digits), a comma between them, LF or CR LF at the end, 32 bytes in
+// all. False (and shape not valid) otherwise.
 bool LearnLineShape(const unsigned char* line, std::size_t size, LineShape& shape);
 
 // Reads the lines from p on while they have the shape, at most limit of them and each lying

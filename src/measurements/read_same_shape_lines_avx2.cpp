@@ -11,15 +11,79 @@ inline __m128i LoadSixteen(const void* p) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
 }
 
-}  // namespace
+// Whether each of the first bytes of the line that required marks holds its byte, or a digit
+// where the shape has one.
+inline bool LineFits(const unsigned char* line, __m256i expected, __m256i digit,
+                     std::uint32_t required) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+  const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+  const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
+  const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
+  return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
+}
 
-std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
+// Lines of a wide shape, one at a time: x's 16 digit slots in the low half of a register, n's
+// in the high half, joined in pairs, fours and eights as for short fields, then the two eights
+// of each field into one mantissa of at most 15 digits (below 2^50).
+std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
                                 const unsigned char* end, float* x, float* n, std::int64_t limit) {
   const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected));
   const __m256i digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit));
   const auto required = static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1);
   const __m256i zero_digit = _mm256_set1_epi8('0');
-  const __m256i nine = _mm256_set1_epi8(9);
+  const __m256i slots =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(shape.x_wide_digits)),
+                              LoadSixteen(shape.n_wide_digits), 1);
+  const __m256i tens = _mm256_set1_epi16(0x010A);
+  const __m256i hundreds = _mm256_set1_epi32(0x00010064);
+  const __m256i myriads = _mm256_set1_epi32(0x00012710);
+  const __m256i hundred_millions = _mm256_set1_epi64x(100000000);
+  // A whole number below 2^52 put into the mantissa of 2^52, less 2^52, is that number.
+  const __m256i two_to_52_bits = _mm256_set1_epi64x(0x4330000000000000);
+  const __m256d two_to_52 = _mm256_set1_pd(4503599627370496.0);
+  const __m128d powers = _mm_setr_pd(shape.x_power, shape.n_power);
+  const __m128d signs = _mm_setr_pd(shape.x_negative ? -0.0 : 0.0, shape.n_negative ? -0.0 : 0.0);
+  const __m128i low_bits = _mm_set1_epi64x(0x1FFFFFFF);
+  const __m128i halfway = _mm_set1_epi64x(0x10000000);
+  const std::size_t length = shape.length;
+  const std::size_t n_start = shape.n_start;
+  const unsigned char* q = p;
+  std::int64_t stored = 0;
+  while (stored < limit && end - q >= 32 && LineFits(q, expected, digit, required)) {
+    const __m256i fields = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(q)),
+                                                   LoadSixteen(q + n_start), 1);
+    const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(fields, zero_digit), slots);
+    const __m256i fours = _mm256_madd_epi16(_mm256_maddubs_epi16(digits, tens), hundreds);
+    // In each half: the first eight digits, the last eight, and the same again.
+    const __m256i eights = _mm256_madd_epi16(_mm256_packs_epi32(fours, fours), myriads);
+    const __m256i mantissas =
+        _mm256_add_epi64(_mm256_mul_epu32(eights, hundred_millions), _mm256_srli_epi64(eights, 32));
+    const __m256d exact =
+        _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(mantissas, two_to_52_bits)), two_to_52);
+    // x and n: the first double of each half.
+    const __m128d both = _mm256_castpd256_pd128(_mm256_permute4x64_pd(exact, 0x08));
+    const __m128d magnitudes = _mm_div_pd(both, powers);
+    const __m128i tails = _mm_and_si128(_mm_castpd_si128(magnitudes), low_bits);
+    if (_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(tails, halfway))) != 0) break;
+    const __m128 singles = _mm_cvtpd_ps(_mm_xor_pd(magnitudes, signs));
+    x[stored] = _mm_cvtss_f32(singles);
+    n[stored] = _mm_cvtss_f32(_mm_shuffle_ps(singles, singles, 1));
+    ++stored;
+    q += length;
+  }
+  p = q;
+  return stored;
+}
+
+}  // namespace
+
+std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
+                                const unsigned char* end, float* x, float* n, std::int64_t limit) {
+  if (shape.wide) return ReadWideShapeLines(shape, p, end, x, n, limit);
+  const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected));
+  const __m256i digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit));
+  const auto required = static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1);
+  const __m256i zero_digit = _mm256_set1_epi8('0');
   const __m128i x_digits = LoadSixteen(shape.x_digits);
   const __m128i n_digits = LoadSixteen(shape.n_digits);
   const __m128i tens = _mm_set1_epi16(0x010A);          // bytes 10, 1: pairs of digits
@@ -34,14 +98,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const unsigned char* q = p;
   std::int64_t stored = 0;
 
-  // Each place holds its byte, or a digit where the shape has one.
-  auto fits = [&](const unsigned char* line) {
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
-    const __m256i values = _mm256_sub_epi8(bytes, zero_digit);
-    const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, nine), values);
-    const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
-    return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
-  };
+  auto fits = [&](const unsigned char* line) { return LineFits(line, expected, digit, required); };
 
   // Two lines at a time, one in each half of the registers; the steps are those of the single
   // line below.
