@@ -161,6 +161,13 @@ inline const unsigned char* ReadPlainLine(const unsigned char* p, const unsigned
   return nullptr;  // text behind n, or a CR at the end of the fill
 }
 
+// A shape that the next line did not have, or a line without one: wait longer before the next
+// try, up to 64 lines.
+inline void PauseLearning(PlainReading& plain) {
+  plain.lines_before_learning = plain.learning_pause;
+  plain.learning_pause = plain.learning_pause < 64 ? 2 * plain.learning_pause : 64;
+}
+
 }  // namespace
 
 std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, float* n,
@@ -176,10 +183,9 @@ std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, f
       stored += same;
       if (stored == limit) break;
       if (room && same == 0) {
-        // Not even the next line had the shape: wait longer before learning the next one.
+        // Not even the next line had the shape.
         plain.shape.valid = false;
-        plain.lines_before_learning = plain.learning_pause;
-        plain.learning_pause = plain.learning_pause < 64 ? 2 * plain.learning_pause : 64;
+        PauseLearning(plain);
       } else if (same > 0) {
         plain.learning_pause = 1;
       }
@@ -195,8 +201,8 @@ std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, f
     if (plain.shapes_run && !plain.shape.valid) {
       if (plain.lines_before_learning > 0) {
         --plain.lines_before_learning;
-      } else {
-        LearnLineShape(line, static_cast<std::size_t>(next - line), plain.shape);
+      } else if (!LearnLineShape(line, static_cast<std::size_t>(next - line), plain.shape)) {
+        PauseLearning(plain);
       }
     }
   }

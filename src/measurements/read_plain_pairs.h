@@ -8,8 +8,9 @@
 namespace hartmann {
 
 // What the plain reading keeps from one fill to the next: the shape of the last line, and how
-// many lines to read before it learns a shape again after one that the next line did not have
-// (files whose lines all differ then pay for learning only now and then).
+// many lines to read before it tries to learn a shape again after a line without one, or a
+// shape that the next line did not have (files whose lines all differ then pay for learning
+// only now and then).
 struct PlainReading {
   LineShape shape;
   bool shapes_run = SameShapeLinesRun();
