@@ -91,9 +91,9 @@ void GatherNormalSumsAvx2(const float* x, const float* n, std::size_t count, dou
     second = AddFourRows(second, t.a23, t.b2, t.a33, t.b3);
     AddFour(s.ll, t.ll);
   }
-  alignas(32) double held[8];
-  _mm256_store_pd(held, first);
-  _mm256_store_pd(held + 4, second);
+  double held[8];
+  _mm256_storeu_pd(held, first);
+  _mm256_storeu_pd(held + 4, second);
   s.a12 = static_cast<float>(held[0]);
   s.a13 = static_cast<float>(held[1]);
   s.b1 = static_cast<float>(held[2]);
