@@ -49,6 +49,8 @@ const GtkDesktop* LoadDesktop() {
     if (auto entry = reinterpret_cast<GtkDesktopEntry>(dlsym(handle, kGtkDesktopEntry))) {
       return entry();
     }
+    const char* error = dlerror();
+    why = error != nullptr ? error : module;
     dlclose(handle);
   }
   std::fprintf(stderr, "Hinweis: keine GTK-Dialoge (%s), weiter im Terminal.\n",
