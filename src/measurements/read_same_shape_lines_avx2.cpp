@@ -109,9 +109,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m256i myriads_twice = _mm256_broadcastsi128_si256(myriads);
   const __m256d powers_twice =
       _mm256_setr_pd(shape.x_power, shape.n_power, shape.x_power, shape.n_power);
-  const __m256d signs_twice =
-      _mm256_setr_pd(_mm_cvtsd_f64(signs), _mm_cvtsd_f64(_mm_unpackhi_pd(signs, signs)),
-                     _mm_cvtsd_f64(signs), _mm_cvtsd_f64(_mm_unpackhi_pd(signs, signs)));
+  const __m256d signs_twice = _mm256_broadcast_pd(&signs);
   const __m256i low_bits_twice = _mm256_broadcastsi128_si256(low_bits);
   const __m256i halfway_twice = _mm256_broadcastsi128_si256(halfway);
   while (limit - stored >= 2 && static_cast<std::size_t>(end - q) >= length + 32) {
