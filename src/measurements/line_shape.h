@@ -37,8 +37,9 @@ struct LineShape {
 // all. False (and shape not valid) otherwise.
 bool LearnLineShape(const unsigned char* line, std::size_t size, LineShape& shape);
 
-// Reads the lines from p on while they have the shape, at most limit of them and each lying
-// whole in the 32 bytes before end; stores their pairs from x[0] and n[0] on, moves p behind
+// Reads the lines from p on while they have the shape, at most limit of them and each with
+// the bytes it is looked at (32 from its start, or 16 from n's start if that goes further)
+// before end; stores their pairs from x[0] and n[0] on, moves p behind
 // them and gives how many. A value halfway between two floats ends the run: the general way
 // must decide it. Each value is what the general way gives for its field.
 std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,

@@ -1,6 +1,8 @@
 // Built with AVX2 (and so SSSE3 and SSE4.1); called only where the processor has it.
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "measurements/line_shape.h"
 #include "platform/cpu_features.h"
 
@@ -20,6 +22,12 @@ inline bool LineFits(const unsigned char* line, __m256i expected, __m256i digit,
   const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
   const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
   return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
+}
+
+// How many bytes from its start a line is looked at: the 32 of the shape check, and the 16
+// from n's start (17 bytes in, when x takes 16).
+inline std::ptrdiff_t Reach(const LineShape& shape) {
+  return static_cast<std::ptrdiff_t>(shape.n_start + 16 > 32 ? shape.n_start + 16 : 32);
 }
 
 // Lines of a wide shape, one at a time: x's 16 digit slots in the low half of a register, n's
@@ -47,9 +55,10 @@ std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m128i halfway = _mm_set1_epi64x(0x10000000);
   const std::size_t length = shape.length;
   const std::size_t n_start = shape.n_start;
+  const std::ptrdiff_t reach = Reach(shape);
   const unsigned char* q = p;
   std::int64_t stored = 0;
-  while (stored < limit && end - q >= 32 && LineFits(q, expected, digit, required)) {
+  while (stored < limit && end - q >= reach && LineFits(q, expected, digit, required)) {
     const __m256i fields = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(q)),
                                                    LoadSixteen(q + n_start), 1);
     const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(fields, zero_digit), slots);
@@ -95,6 +104,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m128i halfway = _mm_set1_epi64x(0x10000000);
   const std::size_t length = shape.length;
   const std::size_t n_start = shape.n_start;
+  const std::ptrdiff_t reach = Reach(shape);
   const unsigned char* q = p;
   std::int64_t stored = 0;
 
@@ -112,7 +122,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m256d signs_twice = _mm256_broadcast_pd(&signs);
   const __m256i low_bits_twice = _mm256_broadcastsi128_si256(low_bits);
   const __m256i halfway_twice = _mm256_broadcastsi128_si256(halfway);
-  while (limit - stored >= 2 && static_cast<std::size_t>(end - q) >= length + 32) {
+  while (limit - stored >= 2 && end - q >= static_cast<std::ptrdiff_t>(length) + reach) {
     const unsigned char* const second = q + length;
     if (!fits(q) || !fits(second)) break;
     const __m256i starts =
@@ -141,7 +151,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
     q += 2 * length;
   }
 
-  while (stored < limit && end - q >= 32) {
+  while (stored < limit && end - q >= reach) {
     if (!fits(q)) break;
     const __m256i values =
         _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), zero_digit);

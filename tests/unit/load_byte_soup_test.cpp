@@ -384,6 +384,21 @@ TEST_F(LoadByteSoup, RunsOfLinesOfOneShape) {
   }
 }
 
+// A line of the wide shape with a field of 16 bytes has its n 17 bytes in, and n's 16 bytes
+// reach one byte beyond the 32 that each line may look at. Such a line 32 bytes before the
+// end of a block (the end of the reader's memory) must be left to the plain way.
+TEST_F(LoadByteSoup, WideLineThirtyTwoBytesBeforeTheEndOfABlock) {
+  const std::string line = "1234567.89012345,1.5\n";  // 21 bytes
+  for (std::size_t shift = 0; shift < 3; ++shift) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    // The first line makes the others start at the end of the block less 32, 31 and 30.
+    const std::size_t first = (TextReader::kBlockSize - 32 + shift) % line.size();
+    std::string bytes = std::string(first - 3, '7') + ",8\n";
+    while (bytes.size() < TextReader::kBlockSize + 100) bytes += line;
+    ExpectSameAsPlainReading(bytes);
+  }
+}
+
 // The count of the first pass takes LFs eight bytes at a time, in counters of one byte each;
 // fills of nothing but LFs put the most on each counter.
 TEST_F(LoadByteSoup, LongRunsOfLineFeedsCountInFull) {
