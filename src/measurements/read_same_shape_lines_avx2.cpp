@@ -30,6 +30,22 @@ inline std::ptrdiff_t Reach(const LineShape& shape) {
   return static_cast<std::ptrdiff_t>(shape.n_start + 16 > 32 ? shape.n_start + 16 : 32);
 }
 
+// The values of x and n from their mantissas (exact doubles) and powers of ten. One division
+// gives each correctly rounded to a double, as the general way has it, and rounding to nearest
+// is the same for a value and its negative. False, storing nothing, when a double lies exactly
+// halfway between two floats: the general way must decide it.
+inline bool StoreValues(__m128d mantissas, __m128d powers, __m128d signs, float& x, float& n) {
+  const __m128d magnitudes = _mm_div_pd(mantissas, powers);
+  const __m128i tails = _mm_and_si128(_mm_castpd_si128(magnitudes), _mm_set1_epi64x(0x1FFFFFFF));
+  if (_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(tails, _mm_set1_epi64x(0x10000000)))) != 0) {
+    return false;
+  }
+  const __m128 singles = _mm_cvtpd_ps(_mm_xor_pd(magnitudes, signs));
+  x = _mm_cvtss_f32(singles);
+  n = _mm_cvtss_f32(_mm_shuffle_ps(singles, singles, 1));
+  return true;
+}
+
 // Lines of a wide shape, one at a time: x's 16 digit slots in the low half of a register, n's
 // in the high half, joined in pairs, fours and eights as for short fields, then the two eights
 // of each field into one mantissa of at most 15 digits (below 2^50).
@@ -51,8 +67,6 @@ std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m256d two_to_52 = _mm256_set1_pd(4503599627370496.0);
   const __m128d powers = _mm_setr_pd(shape.x_power, shape.n_power);
   const __m128d signs = _mm_setr_pd(shape.x_negative ? -0.0 : 0.0, shape.n_negative ? -0.0 : 0.0);
-  const __m128i low_bits = _mm_set1_epi64x(0x1FFFFFFF);
-  const __m128i halfway = _mm_set1_epi64x(0x10000000);
   const std::size_t length = shape.length;
   const std::size_t n_start = shape.n_start;
   const std::ptrdiff_t reach = Reach(shape);
@@ -71,12 +85,7 @@ std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
         _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(mantissas, two_to_52_bits)), two_to_52);
     // x and n: the first double of each half.
     const __m128d both = _mm256_castpd256_pd128(_mm256_permute4x64_pd(exact, 0x08));
-    const __m128d magnitudes = _mm_div_pd(both, powers);
-    const __m128i tails = _mm_and_si128(_mm_castpd_si128(magnitudes), low_bits);
-    if (_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(tails, halfway))) != 0) break;
-    const __m128 singles = _mm_cvtpd_ps(_mm_xor_pd(magnitudes, signs));
-    x[stored] = _mm_cvtss_f32(singles);
-    n[stored] = _mm_cvtss_f32(_mm_shuffle_ps(singles, singles, 1));
+    if (!StoreValues(both, powers, signs, x[stored], n[stored])) break;
     ++stored;
     q += length;
   }
@@ -100,8 +109,6 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m128i myriads = _mm_set1_epi32(0x00012710);   // 10000, 1: eights
   const __m128d powers = _mm_setr_pd(shape.x_power, shape.n_power);
   const __m128d signs = _mm_setr_pd(shape.x_negative ? -0.0 : 0.0, shape.n_negative ? -0.0 : 0.0);
-  const __m128i low_bits = _mm_set1_epi64x(0x1FFFFFFF);
-  const __m128i halfway = _mm_set1_epi64x(0x10000000);
   const std::size_t length = shape.length;
   const std::size_t n_start = shape.n_start;
   const std::ptrdiff_t reach = Reach(shape);
@@ -120,8 +127,8 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m256d powers_twice =
       _mm256_setr_pd(shape.x_power, shape.n_power, shape.x_power, shape.n_power);
   const __m256d signs_twice = _mm256_broadcast_pd(&signs);
-  const __m256i low_bits_twice = _mm256_broadcastsi128_si256(low_bits);
-  const __m256i halfway_twice = _mm256_broadcastsi128_si256(halfway);
+  const __m256i low_bits_twice = _mm256_set1_epi64x(0x1FFFFFFF);
+  const __m256i halfway_twice = _mm256_set1_epi64x(0x10000000);
   while (limit - stored >= 2 && end - q >= static_cast<std::ptrdiff_t>(length) + reach) {
     const unsigned char* const second = q + length;
     if (!fits(q) || !fits(second)) break;
@@ -164,15 +171,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
                                       _mm_shuffle_epi8(n_values, n_digits));
     const __m128i fours = _mm_madd_epi16(_mm_maddubs_epi16(both, tens), hundreds);
     const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), myriads);
-    // One division gives each value correctly rounded to a double, as the general way has it;
-    // a double exactly halfway between two floats must be left to it.
-    const __m128d magnitudes = _mm_div_pd(_mm_cvtepi32_pd(eights), powers);
-    const __m128i tails = _mm_and_si128(_mm_castpd_si128(magnitudes), low_bits);
-    if (_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(tails, halfway))) != 0) break;
-    // Rounding to nearest is the same for a value and its negative.
-    const __m128 singles = _mm_cvtpd_ps(_mm_xor_pd(magnitudes, signs));
-    x[stored] = _mm_cvtss_f32(singles);
-    n[stored] = _mm_cvtss_f32(_mm_shuffle_ps(singles, singles, 1));
+    if (!StoreValues(_mm_cvtepi32_pd(eights), powers, signs, x[stored], n[stored])) break;
     ++stored;
     q += length;
   }
