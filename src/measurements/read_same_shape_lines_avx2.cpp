@@ -13,16 +13,27 @@ inline __m128i LoadSixteen(const void* p) {
   return _mm_loadu_si128(static_cast<const __m128i*>(p));
 }
 
-// Whether each of the first bytes of the line that required marks holds its byte, or a digit
+// The check that a line has the shape: each of its bytes holds the shape's byte, or a digit
 // where the shape has one.
-inline bool LineFits(const unsigned char* line, __m256i expected, __m256i digit,
-                     std::uint32_t required) {
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
-  const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
-  const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
-  const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
-  return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
-}
+struct ShapeCheck {
+  explicit ShapeCheck(const LineShape& shape)
+      : expected(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected))),
+        digit(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit))),
+        required(static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1)) {}
+
+  bool Fits(const unsigned char* line) const {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+    const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    const __m256i is_digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
+    const __m256i fit = _mm256_blendv_epi8(_mm256_cmpeq_epi8(bytes, expected), is_digit, digit);
+    return (static_cast<std::uint32_t>(_mm256_movemask_epi8(fit)) & required) == required;
+  }
+
+  __m256i expected;
+  __m256i digit;
+  std::uint32_t required;  // one bit for each byte of the line
+};
 
 // How many bytes from its start a line is looked at: the 32 of the shape check, and the 16
 // from n's start (17 bytes in, when x takes 16).
@@ -51,9 +62,7 @@ inline bool StoreValues(__m128d mantissas, __m128d powers, __m128d signs, float&
 // of each field into one mantissa of at most 15 digits (below 2^50).
 std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
                                 const unsigned char* end, float* x, float* n, std::int64_t limit) {
-  const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected));
-  const __m256i digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit));
-  const auto required = static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1);
+  const ShapeCheck check(shape);
   const __m256i zero_digit = _mm256_set1_epi8('0');
   const __m256i slots =
       _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(shape.x_wide_digits)),
@@ -72,7 +81,7 @@ std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
   const std::ptrdiff_t reach = Reach(shape);
   const unsigned char* q = p;
   std::int64_t stored = 0;
-  while (stored < limit && end - q >= reach && LineFits(q, expected, digit, required)) {
+  while (stored < limit && end - q >= reach && check.Fits(q)) {
     const __m256i fields = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(q)),
                                                    LoadSixteen(q + n_start), 1);
     const __m256i digits = _mm256_shuffle_epi8(_mm256_sub_epi8(fields, zero_digit), slots);
@@ -98,9 +107,7 @@ std::int64_t ReadWideShapeLines(const LineShape& shape, const unsigned char*& p,
 std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
                                 const unsigned char* end, float* x, float* n, std::int64_t limit) {
   if (shape.wide) return ReadWideShapeLines(shape, p, end, x, n, limit);
-  const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.expected));
-  const __m256i digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape.digit));
-  const auto required = static_cast<std::uint32_t>((std::uint64_t{1} << shape.length) - 1);
+  const ShapeCheck check(shape);
   const __m256i zero_digit = _mm256_set1_epi8('0');
   const __m128i x_digits = LoadSixteen(shape.x_digits);
   const __m128i n_digits = LoadSixteen(shape.n_digits);
@@ -114,8 +121,6 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const std::ptrdiff_t reach = Reach(shape);
   const unsigned char* q = p;
   std::int64_t stored = 0;
-
-  auto fits = [&](const unsigned char* line) { return LineFits(line, expected, digit, required); };
 
   // Two lines at a time, one in each half of the registers; the steps are those of the single
   // line below.
@@ -131,7 +136,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   const __m256i halfway_twice = _mm256_set1_epi64x(0x10000000);
   while (limit - stored >= 2 && end - q >= static_cast<std::ptrdiff_t>(length) + reach) {
     const unsigned char* const second = q + length;
-    if (!fits(q) || !fits(second)) break;
+    if (!check.Fits(q) || !check.Fits(second)) break;
     const __m256i starts =
         _mm256_inserti128_si256(_mm256_castsi128_si256(LoadSixteen(q)), LoadSixteen(second), 1);
     const __m256i n_fields = _mm256_inserti128_si256(
@@ -159,7 +164,7 @@ std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
   }
 
   while (stored < limit && end - q >= reach) {
-    if (!fits(q)) break;
+    if (!check.Fits(q)) break;
     const __m256i values =
         _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), zero_digit);
 
