@@ -154,9 +154,9 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   const plot::PairRanges ranges = plot::ScanPairRanges(table);
   Panel upper;
   upper.top = 46.0;
-  upper.bottom = 408.0;
+  upper.bottom = 396.0;
   Panel lower;
-  lower.top = 424.0;
+  lower.top = 412.0;
   lower.bottom = 528.0;
   if (ranges.drawable > 0) upper.x = plot::PadRange(ranges.x_min, ranges.x_max, 0.03);
   lower.x = upper.x;
@@ -197,18 +197,23 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   plot::AppendGrid(out, upper, x_ticks, n_ticks);
   plot::AppendGrid(out, lower, x_ticks, r_ticks);
   if (ranges.drawable > 0 && PoleWithin(p, upper.x.lo, upper.x.hi)) {
-    plot::AppendMarkerLine(out, p.x0, "x0", upper, lower);
+    // Left of the pole the curve tends to -sign(c) · infinity: with c > 0 it leaves the top
+    // left of the pole free.
+    plot::AppendMarkerLine(out, p.x0, "x0", p.c > 0.0f, upper, lower);
   }
   if (bins.residuals > 0) plot::AppendZeroLine(out, lower);
+  // Single points lie over the curve, the columns of many under it.
   if (binned) {
     plot::AppendColumnMarks(out, bins, upper, lower);
-  } else if (ranges.drawable > 0) {
-    plot::AppendPointMarks(out, table, p, upper, lower);
+    plot::AppendCurve(out, curve, upper);
+  } else {
+    plot::AppendCurve(out, curve, upper);
+    if (ranges.drawable > 0) plot::AppendPointMarks(out, table, p, upper, lower);
   }
-  plot::AppendCurve(out, curve, upper);
 
-  plot::AppendAxes(out, upper, x_ticks, n_ticks, "n", false, "");
-  plot::AppendAxes(out, lower, x_ticks, r_ticks, "n \u2212 fit", true,
+  const double y_name_x = plot::YNamePlace(n_ticks, r_ticks);
+  plot::AppendAxes(out, upper, x_ticks, n_ticks, "n", y_name_x, false, "");
+  plot::AppendAxes(out, lower, x_ticks, r_ticks, "n \u2212 fit", y_name_x, true,
                    plot::CleanText(input.x_label));
   if (ranges.drawable == 0) {
     AppendCentredMessage(out, upper, pairs == 0 ? "keine Paare" : "keine darstellbaren Paare");

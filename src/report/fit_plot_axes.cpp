@@ -11,14 +11,23 @@ namespace {
 constexpr double kTickLength = 5.0;
 constexpr double kLabelFontSize = 12.0;
 constexpr double kNameFontSize = 13.0;
-constexpr double kYLabelRoom = 58.0;  // between the y axis's name and its tick marks
+constexpr double kYLabelRoom = kPlotLeft - 32.0;  // the y axis's name needs the rest
+
+std::size_t LongestLabel(const AxisTicks& ticks) {
+  std::size_t longest = 1;
+  for (const std::string& label : ticks.labels) longest = std::max(longest, CountCharacters(label));
+  return longest;
+}
 
 // The font size at which every label fits into room pixels (never above 12, nor below 7).
 double LabelFontSize(const AxisTicks& ticks, double room) {
-  std::size_t longest = 1;
-  for (const std::string& label : ticks.labels) longest = std::max(longest, CountCharacters(label));
-  const double size = room / (kCharacterWidth * static_cast<double>(longest));
+  const double size = room / (kCharacterWidth * static_cast<double>(LongestLabel(ticks)));
   return std::clamp(size, 7.0, kLabelFontSize);
+}
+
+double YLabelsWidth(const AxisTicks& ticks) {
+  return kCharacterWidth * LabelFontSize(ticks, kYLabelRoom) *
+         static_cast<double>(LongestLabel(ticks));
 }
 
 void AppendText(std::string& out, double x, double y, const char* anchor, double font_size,
@@ -39,6 +48,10 @@ void AppendText(std::string& out, double x, double y, const char* anchor, double
 }
 
 }  // namespace
+
+double YNamePlace(const AxisTicks& upper, const AxisTicks& lower) {
+  return kPlotLeft - kTickLength - 3.0 - std::max(YLabelsWidth(upper), YLabelsWidth(lower)) - 8.0;
+}
 
 void AppendGrid(std::string& out, const Panel& panel, const AxisTicks& x, const AxisTicks& y) {
   out += "<path fill=\"none\" stroke=\"#e4e4e4\" stroke-width=\"1\" d=\"";
@@ -62,7 +75,8 @@ void AppendGrid(std::string& out, const Panel& panel, const AxisTicks& x, const 
 }
 
 void AppendAxes(std::string& out, const Panel& panel, const AxisTicks& x, const AxisTicks& y,
-                std::string_view y_name, bool x_labelled, std::string_view x_name) {
+                std::string_view y_name, double y_name_x, bool x_labelled,
+                std::string_view x_name) {
   out += "<rect x=\"";
   AppendPixel(out, panel.left);
   out += "\" y=\"";
@@ -73,12 +87,14 @@ void AppendAxes(std::string& out, const Panel& panel, const AxisTicks& x, const 
   AppendPixel(out, panel.bottom - panel.top);
   out += "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
   out += "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" d=\"";
+  // Below a panel without x labels the ticks point inwards, leaving the gap to the power of
+  // ten of the panel beneath.
   for (double value : x.values) {
     out += 'M';
     AppendPixel(out, panel.PixelX(value));
     out += ' ';
     AppendPixel(out, panel.bottom);
-    out += "v5";
+    out += x_labelled ? "v5" : "v-5";
   }
   for (double value : y.values) {
     out += 'M';
@@ -89,19 +105,18 @@ void AppendAxes(std::string& out, const Panel& panel, const AxisTicks& x, const 
   }
   out += "\"/>\n";
 
-  const double y_size = LabelFontSize(y, kYLabelRoom - 4.0);
+  const double y_size = LabelFontSize(y, kYLabelRoom);
   for (std::size_t i = 0; i < y.values.size(); ++i) {
     AppendText(out, panel.left - kTickLength - 3.0, panel.PixelY(y.values[i]) + 0.36 * y_size,
                "end", y_size, y.labels[i]);
   }
   const double middle = (panel.top + panel.bottom) / 2.0;
-  const double name_x = panel.left - kTickLength - kYLabelRoom - 6.0;
   std::string turn = " transform=\"rotate(-90 ";
-  AppendPixel(turn, name_x);
+  AppendPixel(turn, y_name_x);
   turn += ' ';
   AppendPixel(turn, middle);
   turn += ")\"";
-  AppendText(out, name_x, middle, "middle", kNameFontSize, y_name, turn);
+  AppendText(out, y_name_x, middle, "middle", kNameFontSize, y_name, turn);
   if (y.power != 0) {
     AppendText(out, panel.left, panel.top - 4.0, "start", 11.0, PowerOfTenText(y.power));
   }

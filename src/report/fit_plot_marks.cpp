@@ -121,8 +121,8 @@ void AppendCurve(std::string& out, const std::vector<CurveRun>& runs, const Pane
   }
 }
 
-void AppendMarkerLine(std::string& out, double x, const char* label, const Panel& upper,
-                      const Panel& lower) {
+void AppendMarkerLine(std::string& out, double x, const char* label, bool label_left,
+                      const Panel& upper, const Panel& lower) {
   const double px = upper.PixelX(x);
   out += "<path fill=\"none\" stroke=\"#808080\" stroke-width=\"1\" stroke-dasharray=\"5 4\" d=\"M";
   AppendPixel(out, px);
@@ -136,10 +136,13 @@ void AppendMarkerLine(std::string& out, double x, const char* label, const Panel
   AppendPixel(out, lower.top);
   out += 'V';
   AppendPixel(out, lower.bottom);
+  // The label keeps inside the frame.
+  const bool left = label_left ? px - 30.0 > upper.left : px + 30.0 > upper.right;
   out += "\"/>\n<text x=\"";
-  AppendPixel(out, px + 4.0);
+  AppendPixel(out, left ? px - 4.0 : px + 4.0);
   out += "\" y=\"";
   AppendPixel(out, upper.top + 14.0);
+  out += left ? "\" text-anchor=\"end" : "\" text-anchor=\"start";
   out += "\" font-size=\"12\" fill=\"#606060\">";
   out += label;
   out += "</text>\n";

@@ -24,9 +24,10 @@ void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& up
 // The fitted curve, one line for each run, clipped to the upper panel.
 void AppendCurve(std::string& out, const std::vector<CurveRun>& runs, const Panel& upper);
 
-// A dashed upright line at x in both panels, named by label at its top (the pole).
-void AppendMarkerLine(std::string& out, double x, const char* label, const Panel& upper,
-                      const Panel& lower);
+// A dashed upright line at x in both panels, named by label at its top (the pole), on its
+// left or right (where the curve leaves room).
+void AppendMarkerLine(std::string& out, double x, const char* label, bool label_left,
+                      const Panel& upper, const Panel& lower);
 
 // The line of zero residual.
 void AppendZeroLine(std::string& out, const Panel& lower);
