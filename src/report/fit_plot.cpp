@@ -96,11 +96,15 @@ void AppendClip(std::string& out, const char* id, const Panel& panel) {
 // too long for the line keeps its start and its end.
 void AppendTitle(std::string& out, const std::string& clean_name, std::int64_t pairs) {
   const std::string count = "  (" + CountOf(pairs, " Paar)", " Paare)");
-  const double room = (plot::kPictureWidth - 20.0) / (15.0 * 0.66) -
-                      static_cast<double>(plot::CountCharacters(count));
-  const auto fits = static_cast<std::size_t>(std::max(8.0, room));
+  // Centred over the panels, the line reaches 10 px from the nearer edge of the picture; bold
+  // letters are wider than plain ones.
+  const double centre = (plot::kPlotLeft + plot::kPlotRight) / 2.0;
+  const double line = 2.0 * (std::min(centre, plot::kPictureWidth - centre) - 10.0);
+  const double room =
+      line - 15.0 * plot::kCharacterWidth * static_cast<double>(plot::CountCharacters(count));
+  const auto fits = static_cast<std::size_t>(std::max(8.0, room / (15.0 * 0.72)));
   out += "<text x=\"";
-  plot::AppendPixel(out, (plot::kPlotLeft + plot::kPlotRight) / 2.0);
+  plot::AppendPixel(out, centre);
   out += "\" y=\"28\" text-anchor=\"middle\" font-size=\"15\" xml:space=\"preserve\">";
   out += "<tspan font-weight=\"bold\">";
   plot::AppendEscaped(out, plot::ShortenText(clean_name, fits, false));

@@ -99,9 +99,17 @@ void AppendSymbol(std::string& out, LegendSymbol symbol, double x, double baseli
 
 }  // namespace
 
-void AppendLegend(std::string& out, const std::vector<LegendLine>& lines, const Panel& panel,
+void AppendLegend(std::string& out, const std::vector<LegendLine>& all_lines, const Panel& panel,
                   const ColumnBins& bins, const std::vector<CurveRun>& curve) {
-  if (lines.empty()) return;
+  if (all_lines.empty()) return;
+  // Lines beyond the panel's height end in "…".
+  const auto most = static_cast<std::size_t>(
+      (panel.bottom - panel.top - 2.0 * (kInset + kPadding + kGroupGap)) / kLineHeight);
+  std::vector<LegendLine> lines = all_lines;
+  if (lines.size() > most) {
+    lines.resize(most - 1);
+    lines.push_back({LegendSymbol::kNone, "\u2026", true});
+  }
   const double character = kFontSize * kMonoCharacterWidth;
   const double widest = panel.right - panel.left - 2.0 * kInset - 2.0 * kPadding;
   std::vector<std::string> texts;

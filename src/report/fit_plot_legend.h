@@ -20,7 +20,8 @@ struct LegendLine {
 };
 
 // Draws the legend in the corner of the upper panel where it covers the fewest points and
-// curve pieces (top right first when several are equally free).
+// curve pieces (top right first when several are equally free). Lines too long or too many for
+// the panel are cut short with "…".
 void AppendLegend(std::string& out, const std::vector<LegendLine>& lines, const Panel& panel,
                   const ColumnBins& bins, const std::vector<CurveRun>& curve);
 

@@ -145,7 +145,7 @@ def main():
         return 1
     expected = {"n-bk7", "n-bk7-um", "nan-lines", "nan-lines-fitted", "pole-inside", "one-pair",
                 "same-x", "no-pairs", "zero-residuals", "huge-range", "tiny-range", "odd-name",
-                "large"}
+                "long-texts", "large"}
     written = {p.stem for p in out.glob("*.svg")}
     check(written == expected, f"pictures written: {sorted(written)}")
     for path in sorted(out.glob("*.svg")):

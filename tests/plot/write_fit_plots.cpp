@@ -247,6 +247,13 @@ int main(int argc, char** argv) {
                 bk7_fit.parameters,
                 {"n0 <= \"1\" & '2'", "\xe2\x82"}});
 
+  // Texts too long for the picture.
+  std::vector<std::string> many_lines(30, "c = 7.585 \u00B1 0.020");
+  many_lines[0] = "n0 = " + std::string(120, '9');
+  WritePicture(out_dir, "long-texts",
+               {"Messreihe-" + std::string(150, 'a') + "-Ende.csv", "x / nm", &bk7,
+                bk7_fit.parameters, many_lines});
+
   // The large file.
   std::string large_path = argc > 4 ? argv[4] : out_dir + "/large.csv";
   if (argc <= 4) WriteLargeFile(large_path, large_pairs);

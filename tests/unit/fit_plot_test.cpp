@@ -265,6 +265,28 @@ TEST(FitPlot, TextsAreEscapedAndRepaired) {
   EXPECT_TRUE(IsCleanUtf8(svg));
 }
 
+// A name too long for the title line keeps its start and its end (the <title> element keeps it
+// whole); legend lines too long or too many for the panel end in "…".
+TEST(FitPlot, LongTextsAreCutToThePicture) {
+  const MeasurementTable table = MakeTable(OnCurve(kBk7, 400.0, 20.0, 4));
+  const std::string name = "Messreihe-" + std::string(200, 'a') + "-Ende.csv";
+  std::vector<std::string> lines(40, "n0 = 1");
+  lines[0] = std::string(300, 'b');
+  const std::string svg = BuildFitPlotSvg({name, "x", &table, kBk7, lines});
+  EXPECT_NE(svg.find("<title>" + name + "</title>"), std::string::npos);
+  const std::size_t shown = svg.find("<tspan font-weight=\"bold\">") + 26;
+  const std::string title = svg.substr(shown, svg.find("</tspan>", shown) - shown);
+  EXPECT_EQ(title.rfind("Messreihe-aaa", 0), 0u) << title;
+  EXPECT_EQ(title.substr(title.size() - 9), "-Ende.csv") << title;
+  EXPECT_NE(title.find("\u2026"), std::string::npos);
+  EXPECT_LT(title.size(), 100u);
+  EXPECT_EQ(svg.find(std::string(100, 'b')), std::string::npos);
+  EXPECT_NE(svg.find("bbbbb\u2026</text>"), std::string::npos);
+  EXPECT_LT(Count(svg, ">n0 = 1</text>"), 25u);
+  EXPECT_GT(Count(svg, ">n0 = 1</text>"), 10u);
+  EXPECT_NE(svg.find(">\u2026</text>"), std::string::npos);
+}
+
 // Random bytes for every text, random bit patterns for pairs and parameters (NaN, infinities,
 // subnormals, huge and tiny numbers): always a picture of clean text and plain coordinates,
 // the same bytes each time.
