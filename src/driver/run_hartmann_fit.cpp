@@ -19,9 +19,11 @@ constexpr char16_t kChooserTitle[] = u"Bitte Datei zum Laden auswählen";
 constexpr char16_t kChooserFilter[] = u"Alle (*.*)|*.*";
 constexpr char16_t kLoadErrorTitle[] = u"Datei kann nicht geladen werden";
 
-constexpr int kExitCancelled = 1;
+// Exit statuses: a closed console is the ordinary end; a cancelled choice and output that no
+// longer reaches the console are told apart, so that a script sees its results were lost.
 constexpr int kExitConsoleClosed = 0;
-constexpr int kExitOutputLost = 1;
+constexpr int kExitCancelled = 1;
+constexpr int kExitOutputLost = 3;
 
 // Asks for a file until one loads with at least one pair; false when the user cancels.
 bool ChooseAndLoadDataFile(FitState& state) {
