@@ -76,26 +76,35 @@ std::u16string ShownText(std::string_view bytes) {
   return text;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+// The text after its leading blanks; a byte-order mark counts as one, as it does for numbers.
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  for (;;) {
+    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+    } else {
+      return text;
+    }
+  }
 }
 
 bool IsBlankText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsBlank);
+  return WithoutLeadingBlanks(text).empty();
 }
 
-// A text that begins like a number ("400 1.5", "400\t1.5") was meant as a pair; one that
-// does not is a heading or a comment.
+// A text that begins like a number ("400 1.5", "400\t1.5", "400,n. a.") was meant as a pair;
+// one that does not is a heading or a comment.
 bool BeginsLikeNumber(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return false;
-  const char c = text[first];
+  text = WithoutLeadingBlanks(text);
+  if (text.empty()) return false;
+  const char c = text.front();
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 bool IsComment(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  return first != std::string_view::npos && text[first] == '#';
+  return WithoutLeadingBlanks(text).starts_with('#');
 }
 
 std::int64_t CountOf(const LoadNotes& notes, NoteKind kind) {
@@ -234,7 +243,8 @@ std::u16string Advice(const LoadNotes& notes) {
       separator = true;
     } else if (noted.kind == NoteKind::kNoNumber && noted.text.find('"') != std::string::npos) {
       quotes = true;
-    } else if (noted.kind == NoteKind::kNoComma || noted.kind == NoteKind::kNoNumber) {
+    } else if (noted.kind == NoteKind::kNoComma ||
+               (noted.kind == NoteKind::kNoNumber && !BeginsLikeNumber(noted.text))) {
       (IsComment(noted.text) ? comments : headings) = true;
     }
   }

@@ -172,6 +172,19 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 4 („460\t1.52443“): kein Komma, zählt als (0, 0)\n"
            u"Zeile 5 („480\t1.52283“): kein Komma, zählt als (0, 0)\n\n"
            u"Tipp: x und n durch ein Komma trennen."},
+      // A field left empty in a pair is no heading; a byte-order mark is a blank.
+      {"a missing value, and a pair without a comma behind a byte-order mark",
+       Notes({{1, kNoComma,
+               "\xEF\xBB\xBF"
+               "400 1.53085"},
+              {2, kNoNumber, "420,n. a."}}),
+       16, kFinite,
+       u"Aus der Datei wurden 16 Paare gelesen.\n\n" + kCountsHeading +
+           u"1 Zeile ohne Komma\n"
+           u"1 Zeile mit einem Feld ohne Zahl\n\n"
+           u"Zeile 1 („\uFEFF400 1.53085“): kein Komma, zählt als (0, 0)\n"
+           u"Zeile 2 („420,n. a.“): keine Zahl, zählt als 0\n\n"
+           u"Tipp: x und n durch ein Komma trennen."},
       // Lines of two kinds are one entry; only the first five lines are listed, although the
       // kinds hold more of them; a control character from the file is not passed on.
       {"a damaged file",
