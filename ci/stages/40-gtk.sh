@@ -27,9 +27,10 @@ cmake --build --preset ci --target hartmann-fit-gtk >/dev/null 2>&1 ||
 
 echo "-- tests without a display"
 timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -LE gui -j4
-echo "-- tests of the real dialogs under Xvfb (one retry each)"
-timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -L gui -j4 \
-  --repeat until-pass:2
+# A case whose program or first window does not come up in time is started once more by its
+# driver; any other failure fails at once.
+echo "-- tests of the real dialogs under Xvfb"
+timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -L gui -j4
 echo "screenshots: $build/tests/gtk/screenshots"
 
 echo "-- install rules"

@@ -5,6 +5,7 @@
 #include "adjustment/run_adjustment_iteration.h"
 #include "driver/fit_state.h"
 #include "driver/iteration_report.h"
+#include "driver/load_note_text.h"
 #include "measurements/read_measurement_file.h"
 #include "platform/console.h"
 #include "platform/file_dialog.h"
@@ -29,6 +30,7 @@ bool ChooseAndLoadDataFile(FitState& state) {
   for (;;) {
     state.data_path = platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
     if (state.data_path.empty()) return false;
+    state.load_notes = LoadNotes{};
     LoadStatus status = ReadMeasurementFile(state.data_path, state.table);
     if (status.ok && state.table.count == 0) {
       status = LoadStatus{false, u"Die Datei enthält keine Zeilen."};
@@ -46,6 +48,7 @@ int RunHartmannFit() {
   platform::StartPlatform();
   if (!ChooseAndLoadDataFile(state)) return kExitCancelled;
   state.parameters = ComputeStartValues(state.table);
+  ShowLoadNoteBox(state.load_notes, state.table.count, state.parameters);
   // The loop ends only when the console goes away.
   for (;;) {
     state.last_iteration = RunAdjustmentIteration(state.table, state.parameters);
