@@ -467,17 +467,17 @@ def case_stdin_a_directory(args, work):
 
 def case_stdout_closed_pipe(args, work):
     # hartmann-fit | head -3, with Enter pressed for ever: head leaves after three lines.
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG"; echo $? > status; } | head -3', 1,
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG"; echo $? > status; } | head -3', 3,
           b"".join(ONE.splitlines(True)[:3]))
 
 
 def case_stdout_full(args, work):
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >/dev/full; echo $? > status; }', 1, b"",
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >/dev/full; echo $? > status; }', 3, b"",
           ["Die Ausgabe kann nicht geschrieben werden: No space left on device"])
 
 
 def case_stdout_closed(args, work):
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >&-; echo $? > status; }', 1, b"",
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >&-; echo $? > status; }', 3, b"",
           ["Die Ausgabe kann nicht geschrieben werden: Bad file descriptor"])
 
 

@@ -1,0 +1,43 @@
+#include "driver/help_text.h"
+
+#ifndef HARTMANN_FIT_VERSION
+#error "the build passes the project version as HARTMANN_FIT_VERSION"
+#endif
+
+namespace hartmann {
+
+std::string HelpText() {
+  return "Aufruf: hartmann-fit [DATEI]\n"
+         "       hartmann-fit --report [OPTIONEN] DATEI...\n"
+         "\n"
+         "Passt n = n0 + c / (x - x0) (Hartmanns Dispersionsformel) an Messpaare x,n an,\n"
+         "ein Paar je Zeile. Ohne DATEI fragt das Programm nach der Datei; mit DATEI\n"
+         "öffnet es sie gleich. Jedes Enter rechnet eine weitere Iteration.\n"
+         "\n"
+         "Optionen:\n"
+         "  --report               ohne Dialog: jede DATEI laden, bis zur Konvergenz\n"
+         "                         anpassen und berichten\n"
+         "  --format text|json|csv Form des Berichts (Vorgabe text; json: ein Objekt je Zeile)\n"
+         "  --at LISTE             n mit Fehler an diesen Stellen, durch Kommas getrennt:\n"
+         "                         Zahlen und Fraunhofer-Linien i h g F' F e d D C' C r s t\n"
+         "  --unit nm|um           Einheit von x (Vorgabe: aus den Daten geschätzt)\n"
+         "  --residuals            jedes Paar mit angepasstem n und Residuum auflisten\n"
+         "  --iterations N         genau N Iterationen, ohne Konvergenztest\n"
+         "  --max-iterations N     höchstens N Iterationen bis zur Konvergenz (Vorgabe 100)\n"
+         "  --plot DATEI.svg       ein SVG-Bild der Anpassung (nur mit einer DATEI)\n"
+         "  --plot-dir ORDNER      ein SVG-Bild je DATEI in ORDNER, benannt nach der DATEI\n"
+         "  --help                 diese Hilfe zeigen\n"
+         "  --version              die Version zeigen\n"
+         "\n"
+         "--name=Wert geht wie --name Wert; -- beendet die Optionen.\n"
+         "\n"
+         "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung oder\n"
+         "nicht konvergiert (die anderen werden trotzdem berichtet), im Programm mit Dialog\n"
+         "die Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n";
+}
+
+std::string VersionText() {
+  return std::string("hartmann-fit ") + HARTMANN_FIT_VERSION + "\n";
+}
+
+}  // namespace hartmann
