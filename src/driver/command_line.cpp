@@ -189,6 +189,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     return line;
   }
   const bool report = given.count("report") > 0;
+  line.options.residuals = given.count("residuals") > 0;
   if (!report) {
     if (!first_report_option.empty()) {
       return fail("--" + first_report_option + " geht nur mit --report");

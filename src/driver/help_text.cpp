@@ -29,7 +29,7 @@ std::string HelpText() {
          "  --help                 diese Hilfe zeigen\n"
          "  --version              die Version zeigen\n"
          "\n"
-         "--name=Wert geht wie --name Wert; -- beendet die Optionen.\n"
+         "Ein Wert geht auch mit =, etwa --format=json; -- beendet die Optionen.\n"
          "\n"
          "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung oder\n"
          "nicht konvergiert (die anderen werden trotzdem berichtet), im Programm mit Dialog\n"

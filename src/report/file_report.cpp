@@ -19,7 +19,7 @@ AtResult Evaluate(const FileReport& r, const AtPosition& position, const ModelPa
     at.x = position.x;
   } else if (r.unit.unit != XUnit::kUnknown) {
     at.has_x = true;
-    at.x = FromNanometres(FindFraunhoferLine(position.line)->nanometres, r.unit.unit);
+    at.x = LineInUnit(*FindFraunhoferLine(position.line), r.unit.unit);
   }
   if (!at.has_x) return at;
   at.extrapolated = !Within(r.data, at.x);

@@ -10,6 +10,7 @@ namespace hartmann {
 struct FraunhoferLine {
   std::string_view letter;  // "i", "h", "g", "F'", "F", "e", "d", "D", "C'", "C", "r", "s", "t"
   double nanometres;
+  double micrometres;
   std::string_view written;  // the wavelength in nm as the catalogues write it
   std::string_view source;   // the element whose line it is: "Hg", "H", "He", ...
 };

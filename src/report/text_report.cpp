@@ -131,31 +131,35 @@ std::string Extrapolated(bool extrapolated) {
   return extrapolated ? "  extrapoliert" : "";
 }
 
-std::string IndexLine(const FileReport& r, const AtResult& at) {
-  std::string label;
+std::string IndexLabel(const FileReport& r, const AtResult& at) {
+  if (at.position.line.empty()) return "n(" + SignificantDigits(at.x, 10) + UnitSuffix(r) + ")";
+  return "n_" + at.position.line;
+}
+
+// "n_d    = 1.5167970 ± 0.0000018  (587.5618 nm, He)": the label padded to the width.
+std::string IndexLine(const FileReport& r, const AtResult& at, std::size_t width) {
   std::string where;
-  if (at.position.line.empty()) {
-    label = "n(" + SignificantDigits(at.x, 10) + UnitSuffix(r) + ")";
-  } else {
+  if (!at.position.line.empty()) {
     // A line's wavelength as the catalogues write it in nm; in um the value divided by 1000.
     const auto line = FindFraunhoferLine(at.position.line);
     const std::string x =
         r.unit.unit == XUnit::kNanometre ? std::string(line->written) : ShortestDouble(at.x);
-    label = "n_" + at.position.line;
     where = "  (" + x + UnitSuffix(r) + ", " + std::string(line->source) + ")";
   }
-  return Padded(label, 6) + " = " + ValueWithError(at.n.value, at.n.error, false) + where +
-         Extrapolated(at.extrapolated);
+  return Padded(IndexLabel(r, at), width) + " = " + ValueWithError(at.n.value, at.n.error, false) +
+         where + Extrapolated(at.extrapolated);
 }
 
 void WriteAt(const FileReport& r, ReportOutput& out) {
+  std::size_t width = 6;
+  for (const AtResult& at : r.at) width = std::max(width, IndexLabel(r, at).size());
   Line(out, "n an den verlangten Stellen (--at):");
   for (const AtResult& at : r.at) {
     if (!at.has_x) {
-      Line(out, "  n_" + at.position.line +
+      Line(out, "  " + Padded(IndexLabel(r, at), width) +
                     " = ?  (die Einheit von x ist unbekannt: --unit nm oder --unit um)");
     } else {
-      Line(out, "  " + IndexLine(r, at));
+      Line(out, "  " + IndexLine(r, at, width));
     }
   }
 }
@@ -163,14 +167,14 @@ void WriteAt(const FileReport& r, ReportOutput& out) {
 void WriteAbbe(const FileReport& r, ReportOutput& out) {
   const AbbeResult& a = r.abbe;
   Line(out, "Brechzahlen an den Fraunhofer-Linien und Abbe-Zahlen:");
-  Line(out, "  " + IndexLine(r, a.d));
-  Line(out, "  " + IndexLine(r, a.f));
-  Line(out, "  " + IndexLine(r, a.c));
+  Line(out, "  " + IndexLine(r, a.d, 6));
+  Line(out, "  " + IndexLine(r, a.f, 6));
+  Line(out, "  " + IndexLine(r, a.c, 6));
   Line(out, "  ν_d = (n_d - 1) / (n_F - n_C) = " + ValueWithError(a.vd.value, a.vd.error, false) +
                 Extrapolated(a.vd_extrapolated));
-  Line(out, "  " + IndexLine(r, a.e));
-  Line(out, "  " + IndexLine(r, a.f_prime));
-  Line(out, "  " + IndexLine(r, a.c_prime));
+  Line(out, "  " + IndexLine(r, a.e, 6));
+  Line(out, "  " + IndexLine(r, a.f_prime, 6));
+  Line(out, "  " + IndexLine(r, a.c_prime, 6));
   Line(out, "  ν_e = (n_e - 1) / (n_F' - n_C') = " + ValueWithError(a.ve.value, a.ve.error, false) +
                 Extrapolated(a.ve_extrapolated));
 }

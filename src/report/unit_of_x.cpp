@@ -17,8 +17,8 @@ UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs) 
   return unit;
 }
 
-double FromNanometres(double nanometres, XUnit unit) {
-  return unit == XUnit::kMicrometre ? nanometres / 1000.0 : nanometres;
+double LineInUnit(const FraunhoferLine& line, XUnit unit) {
+  return unit == XUnit::kMicrometre ? line.micrometres : line.nanometres;
 }
 
 std::string_view UnitText(XUnit unit) {

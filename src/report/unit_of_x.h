@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "report/data_summary.h"
+#include "report/fraunhofer_lines.h"
 #include "report/report_options.h"
 
 namespace hartmann {
@@ -18,8 +19,8 @@ struct UnitOfX {
 // within [0.18, 3], and unknown else (a NaN x too).
 UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs);
 
-// A wavelength given in nm, in the unit of x: nm / 1000 for um.
-double FromNanometres(double nanometres, XUnit unit);
+// The wavelength of a line in the unit of x.
+double LineInUnit(const FraunhoferLine& line, XUnit unit);
 
 // "nm", "µm" (text) and "nm", "um" (JSON, CSV).
 std::string_view UnitText(XUnit unit);
