@@ -64,17 +64,23 @@ void Residuals(const FileReport& r, const MeasurementTable& table, ReportOutput&
     return;
   }
   Emit(out, "[");
-  std::string row;
   for (std::int64_t i = 1; i <= table.count; ++i) {
     const auto k = static_cast<std::size_t>(i);
+    const float n = table.n[k];
     const double fitted = FittedIndex(r.run.parameters, table.x[k]);
-    row = i > 1 ? ",{\"line\":" : "{\"line\":";
-    row += std::to_string(i);
-    row += ",\"x\":" + ShortestFloat(table.x[k]);
-    row += ",\"n\":" + ShortestFloat(table.n[k]);
-    row += ",\"n_fit\":" + ShortestDouble(fitted);
-    row += ",\"residual\":" + ShortestDouble(double{table.n[k]} - fitted) + "}";
-    Emit(out, row);
+    LineBuffer row;
+    PutText(row, i > 1 ? ",{\"line\":" : "{\"line\":");
+    PutInteger(row, i);
+    PutText(row, ",\"x\":");
+    PutShortestFloat(row, table.x[k]);
+    PutText(row, ",\"n\":");
+    PutShortestFloat(row, n);
+    PutText(row, ",\"n_fit\":");
+    PutShortestDouble(row, fitted);
+    PutText(row, ",\"residual\":");
+    PutShortestDouble(row, double{n} - fitted);
+    PutText(row, "}");
+    Emit(out, Text(row));
   }
   Emit(out, "]");
 }

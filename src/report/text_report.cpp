@@ -191,15 +191,22 @@ void WriteResiduals(const FileReport& r, const MeasurementTable& table, ReportOu
   Line(out, "  " + RightAligned("Zeile", width) + "  " + RightAligned("x", 14) + "  " +
                 RightAligned("n", 14) + "  " + RightAligned("n_fit", 16) + "  " +
                 RightAligned("n - n_fit", 10));
-  std::string row;
   for (std::int64_t i = 1; i <= table.count; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const double fitted = FittedIndex(p, table.x[k]);
-    row = "  " + RightAligned(std::to_string(i), width) + "  " +
-          RightAligned(FloatText(table.x[k]), 14) + "  " + RightAligned(FloatText(table.n[k]), 14) +
-          "  " + RightAligned(SignificantDigits(fitted, 10), 16) + "  " +
-          RightAligned(SignificantDigits(double{table.n[k]} - fitted, 3), 10) + "\n";
-    Emit(out, row);
+    LineBuffer row;
+    PutText(row, "  ");
+    PutAlignedInteger(row, i, width);
+    PutText(row, "  ");
+    PutAlignedFloat(row, table.x[k], 14);
+    PutText(row, "  ");
+    PutAlignedFloat(row, table.n[k], 14);
+    PutText(row, "  ");
+    PutAlignedSignificant(row, fitted, 10, 16);
+    PutText(row, "  ");
+    PutAlignedSignificant(row, double{table.n[k]} - fitted, 3, 10);
+    PutText(row, "\n");
+    Emit(out, Text(row));
   }
 }
 

@@ -1,11 +1,12 @@
+#include "platform/win32/windows_api.h"
+// After windows.h, which it builds on.
+#include <shellapi.h>
+
 #include <string>
 #include <vector>
 
-#include <shellapi.h>
-
 #include "driver/run_program.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/windows_api.h"
 
 // A program of the graphical subsystem: it opens its own console, and takes its arguments
 // from the command line as the system splits it.
