@@ -17,13 +17,14 @@ std::string HelpText() {
          "Optionen:\n"
          "  --report               ohne Dialog: jede DATEI laden, bis zur Konvergenz\n"
          "                         anpassen und berichten\n"
-         "  --format text|json|csv Form des Berichts (Vorgabe text; json: ein Objekt je Zeile)\n"
+         "  --format text|json|csv Form des Berichts: text (Vorgabe), json (je Datei ein\n"
+         "                         JSON-Objekt in einer Zeile) oder csv (eine Tabelle)\n"
          "  --at LISTE             n mit Fehler an diesen Stellen, durch Kommas getrennt:\n"
-         "                         Zahlen und Fraunhofer-Linien i h g F' F e d D C' C r s t\n"
+         "                         Zahlen, Fraunhofer-Linien i h g F' F e d D C' C r s t\n"
          "  --unit nm|um           Einheit von x (Vorgabe: aus den Daten geschätzt)\n"
          "  --residuals            jedes Paar mit angepasstem n und Residuum auflisten\n"
          "  --iterations N         genau N Iterationen, ohne Konvergenztest\n"
-         "  --max-iterations N     höchstens N Iterationen bis zur Konvergenz (Vorgabe 100)\n"
+         "  --max-iterations N     höchstens N Iterationen (Vorgabe 100)\n"
          "  --plot DATEI.svg       ein SVG-Bild der Anpassung (nur mit einer DATEI)\n"
          "  --plot-dir ORDNER      ein SVG-Bild je DATEI in ORDNER, benannt nach der DATEI\n"
          "  --help                 diese Hilfe zeigen\n"
@@ -31,9 +32,9 @@ std::string HelpText() {
          "\n"
          "Ein Wert geht auch mit =, etwa --format=json; -- beendet die Optionen.\n"
          "\n"
-         "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung oder\n"
-         "nicht konvergiert (die anderen werden trotzdem berichtet), im Programm mit Dialog\n"
-         "die Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n";
+         "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung\n"
+         "oder nicht konvergiert (die anderen werden trotzdem berichtet), oder die\n"
+         "Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n";
 }
 
 std::string VersionText() {
