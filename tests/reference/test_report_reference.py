@@ -56,7 +56,7 @@ class ConvergenceTest(unittest.TestCase):
         self.assertEqual(rr.closes_cycle([a, far, b], a), 0)
         self.assertEqual(rr.closes_cycle([(0.0, 1.0, 2.0)], (-0.0, 1.0, 2.0)), 0)
 
-    def test_the_issue_rule_is_the_special_case_of_short_cycles(self):
+    def test_short_cycles_end_the_fit_where_they_close(self):
         # Wherever a fixed point or a two-cycle ends the fit, the longer cycles change nothing.
         for path in [EXAMPLE, os.path.join(ROOT, 'tests', 'e2e', 'cases', 'worked_example.csv')]:
             table = h.read_measurement_file(path)
