@@ -35,7 +35,7 @@ FitRun FitToConvergence(const MeasurementTable& table, std::int64_t iterations,
     }
     if (fixed) continue;
     run.cycle = AddAndFindCycle(history, run.parameters);
-    if (run.cycle > 0) {
+    if (run.cycle > 0 && run.cycle <= kLongestConvergedCycle) {
       run.end = FitEnd::kConverged;
       return run;
     }

@@ -19,8 +19,10 @@ enum class FitEnd {
 struct FitRun {
   FitEnd end = FitEnd::kNoFit;
   std::int64_t iterations = 0;  // iterations run; the result is that of the last one
-  std::int64_t cycle = 0;       // converged: the cycle's length (1: the parameters stay)
-  ModelParameters parameters;   // after the last iteration (the start values before any)
+  // The length of the cycle the last parameters closed (1: they stay; 0: none). Converged: 1
+  // or 2; not converged: a longer cycle in the last bits, or 0.
+  std::int64_t cycle = 0;
+  ModelParameters parameters;  // after the last iteration (the start values before any)
   IterationResult last_iteration;
   MeanErrors mean_errors;
 };

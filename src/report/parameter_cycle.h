@@ -7,8 +7,11 @@
 
 namespace hartmann {
 
-// The longest cycle that counts as convergence, and how far apart (in floats) the values of
-// one parameter may lie over a cycle longer than two iterations.
+// A fit has converged when its parameters come back, bit for bit, after one iteration (a fixed
+// point) or two (a float two-cycle). Longer cycles are looked for too, up to kLongestCycle, but
+// only to tell the user of a fit that did not converge that it wanders in the last bits only:
+// each parameter's values over the cycle within kCycleFloatSteps floats.
+inline constexpr std::int64_t kLongestConvergedCycle = 2;
 inline constexpr std::int64_t kLongestCycle = 64;
 inline constexpr std::int64_t kCycleFloatSteps = 256;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/number_text.h"
+#include "report/parameter_cycle.h"
 #include "report/utf8_output.h"
 
 namespace hartmann {
@@ -58,6 +59,15 @@ std::string NoFitKey(const FileReport& r) {
   return "";
 }
 
+// A fit that wanders in a cycle longer than two iterations, in the last bits only, is as good
+// as converged for most uses; the user is told so, the verdict stays.
+std::string CycleText(const FitRun& run) {
+  if (run.cycle <= kLongestConvergedCycle) return "";
+  return "; zuletzt wiederholen sich die Parameter nach " +
+         Count(run.cycle, "Iteration", "Iterationen") +
+         " und ändern sich dabei nur in den letzten Stellen (Rundung)";
+}
+
 std::string FitEndText(const FileReport& r) {
   const FitRun& run = r.run;
   const std::string iterations = Count(run.iterations, "Iteration", "Iterationen");
@@ -69,7 +79,7 @@ std::string FitEndText(const FileReport& r) {
              Count(run.cycle, "Iteration", "Iterationen") + ")";
     case FitEnd::kNotConverged:
       return "nicht konvergiert nach " + iterations +
-             " (--max-iterations); die Werte sind die der letzten Iteration";
+             " (--max-iterations); die Werte sind die der letzten Iteration" + CycleText(run);
     case FitEnd::kIterationsRun:
       return Count(run.iterations, "Iteration", "Iterationen") +
              " wie verlangt (--iterations), ohne Konvergenztest";

@@ -29,8 +29,10 @@ f32 = h.f32
 div = h.div
 sqrt = h.sqrt
 
-# A cycle of the parameters counts as convergence up to this length; one longer than two
-# iterations only while each parameter stays within this many floats over it.
+# A fit has converged when its parameters come back after one iteration or two. Longer cycles,
+# up to LONGEST_CYCLE and with each parameter within CYCLE_FLOAT_STEPS floats over them, are
+# only told of in the text of a fit that did not converge.
+LONGEST_CONVERGED_CYCLE = 2
 LONGEST_CYCLE = 64
 CYCLE_FLOAT_STEPS = 256
 
@@ -107,8 +109,9 @@ def fit(table, iterations=0, max_iterations=100):
         history.append(params)
         if len(history) > LONGEST_CYCLE + 1:
             history.pop(0)
-        if cycle:
-            run.update(end='converged', cycle=cycle)
+        run['cycle'] = cycle
+        if 0 < cycle <= LONGEST_CONVERGED_CYCLE:
+            run['end'] = 'converged'
             return run
     run['end'] = 'iterations_run' if fixed else 'not_converged'
     return run
@@ -496,6 +499,10 @@ def text_report(r, residuals=False):
     elif r['end'] == 'not_converged':
         end = ('nicht konvergiert nach %s (--max-iterations); die Werte sind die der letzten '
                'Iteration' % its)
+        if r['cycle'] > LONGEST_CONVERGED_CYCLE:
+            end += ('; zuletzt wiederholen sich die Parameter nach %s und ändern sich dabei nur '
+                    'in den letzten Stellen (Rundung)' % count_text(r['cycle'], 'Iteration',
+                                                                   'Iterationen'))
     elif r['end'] == 'iterations_run':
         end = '%s wie verlangt (--iterations), ohne Konvergenztest' % its
     else:
