@@ -1,5 +1,6 @@
-// Arbitrary bytes as a data file, loaded through the real reader from a memory file that
-// is read in 4096-byte buffers as a disk file is.
+// Arbitrary bytes as a data file, loaded through the real reader from a memory file that is
+// read as a disk file is, and once more in short reads; the load (with the faster readers
+// where the build has them) must give the pairs of the plain reading, line by line.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <string>
 
 #include "../tests/support/memory_file_access.h"
+#include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
+#include "measurements/split_measurement_line.h"
+#include "measurements/text_reader.h"
 
 namespace {
 
@@ -59,15 +63,47 @@ bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
          std::memcmp(a.n.data(), b.n.data(), a.n.size() * sizeof(float)) == 0;
 }
 
-MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
+void SetFile(const std::string& bytes, std::size_t chunk) {
   MemoryFileVersion version;
   version.bytes = bytes;
   version.chunk = chunk;
   hartmann::testing::SetMemoryFile(kPath, {version});
+}
+
+MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
+  SetFile(bytes, chunk);
   MeasurementTable table;
   const hartmann::LoadStatus status = hartmann::ReadMeasurementFile(kPath, table);
   Check(status.ok, "a readable file loads");
   Check(hartmann::testing::OpenMemoryFileCount() == 0, "both passes close the file");
+  hartmann::testing::ClearMemoryFiles();
+  return table;
+}
+
+// The plain program's reading: every line through ReadLine, SplitMeasurementLine and
+// ParseDecimal.
+MeasurementTable PlainReading(const std::string& bytes) {
+  SetFile(bytes, 4096);
+  MeasurementTable table;
+  table.x.push_back(0.0f);
+  table.n.push_back(0.0f);
+  hartmann::TextReader reader;
+  std::u16string reason;
+  Check(hartmann::OpenTextReader(reader, kPath, reason), "the file opens");
+  float x = 0.0f;
+  float n = 0.0f;
+  while (!hartmann::AtEnd(reader)) {
+    std::string_view x_text;
+    std::string_view n_text;
+    if (hartmann::SplitMeasurementLine(hartmann::ReadLine(reader), x_text, n_text)) {
+      x = hartmann::ParseDecimal(x_text);
+      n = hartmann::ParseDecimal(n_text);
+    }
+    table.x.push_back(x);
+    table.n.push_back(n);
+    ++table.count;
+  }
+  hartmann::CloseTextReader(reader);
   hartmann::testing::ClearMemoryFiles();
   return table;
 }
@@ -100,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  Check(SameBits(table, PlainReading(bytes)), "the load gives the plain reading's pairs");
   Check(SameBits(table, Load(bytes, 4096)), "the same bytes load to the same table");
   // Reads that bring fewer bytes, ending anywhere in a line, change nothing.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 13;

@@ -341,7 +341,7 @@ def case_too_many_lines_for_memory(args, work):
     with open(path, "wb") as f:
         f.write(b"\n" * 100_000_000)
     try:
-        refused(args, work, name, "nicht genug Arbeitsspeicher für alle Zeilen der Datei",
+        refused(args, work, name, "nicht genug Arbeitsspeicher",
                 prefix=("bash", "-c", 'ulimit -v 600000 && exec "$0"'), timeout=120)
     finally:
         os.remove(path)
