@@ -1,6 +1,7 @@
 #include "measurements/text_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace hartmann {
@@ -40,6 +41,13 @@ inline bool TakeByte(TextReader& reader, unsigned char& byte) {
 inline void PutBackByte(TextReader& reader) {
   ++reader.unread;
 }
+
+// The bytes that are characters of their own: below 0x80, but not LF, CR or NUL.
+constexpr std::array<bool, 256> kOrdinary = [] {
+  std::array<bool, 256> ordinary{};
+  for (int byte = 1; byte < 0x80; ++byte) ordinary[byte] = byte != '\n' && byte != '\r';
+  return ordinary;
+}();
 
 // How many bytes follow a lead byte 110xxxxx, 1110xxxx or 11110xxx; -1 for any other byte
 // from 0x80.
@@ -83,14 +91,11 @@ std::string_view ReadLine(TextReader& reader) {
   line.clear();
   bool nul_inside = false;
   while (reader.unread > 0 || Refill(reader)) {
-    // The bytes that are characters of their own (below 0x80, but not LF, CR or NUL) are taken
-    // in one run. A line of only such bytes that ends in the fill is served where it stands.
+    // Ordinary bytes are taken in one run. A line of only such bytes that ends in the fill is
+    // served where it stands.
     const std::span<const unsigned char> rest = UnreadBytes(reader);
     std::size_t k = 0;
-    while (k < rest.size() && rest[k] != 0 && rest[k] < 0x80 && rest[k] != '\n' &&
-           rest[k] != '\r') {
-      ++k;
-    }
+    while (k < rest.size() && kOrdinary[rest[k]]) ++k;
     const std::string_view run(reinterpret_cast<const char*>(rest.data()), k);
     reader.unread -= k;
     if (line.empty() && k < rest.size() && (rest[k] == '\n' || rest[k] == 0)) {
