@@ -15,6 +15,13 @@
 #include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
 
+// The checks themselves need no coverage of their own; without it they take far less time.
+#if defined(__clang__)
+#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define NO_COVERAGE
+#endif
+
 namespace {
 
 using hartmann::MeasurementTable;
@@ -31,7 +38,7 @@ void Check(bool condition, const char* what) {
 // The line rules read once more, as plainly as they are said: LF, CR LF, a lone CR and NUL
 // end a line; a lead byte takes its 1, 2 or 3 following bytes whatever they are, and a file
 // that ends among them ends the line; a line end at the very end starts no further line.
-std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
+NO_COVERAGE std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
   std::int64_t lines = 0;
   std::size_t i = 0;
   while (i < size) {
@@ -57,7 +64,7 @@ std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
   return lines;
 }
 
-bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
+NO_COVERAGE bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
   return a.count == b.count && a.x.size() == b.x.size() && a.n.size() == b.n.size() &&
          std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(float)) == 0 &&
          std::memcmp(a.n.data(), b.n.data(), a.n.size() * sizeof(float)) == 0;
@@ -108,13 +115,10 @@ MeasurementTable PlainReading(const std::string& bytes) {
   return table;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const MeasurementTable table = Load(bytes, 4096);
-
-  Check(table.count == CountLinesByTheRules(data, size), "count is the number of lines");
+// What every table the load leaves must show.
+NO_COVERAGE void CheckTable(const MeasurementTable& table, const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  Check(table.count == CountLinesByTheRules(data, bytes.size()), "count is the number of lines");
   Check(table.x.size() == static_cast<std::size_t>(table.count) + 1, "x has count + 1 slots");
   Check(table.n.size() == static_cast<std::size_t>(table.count) + 1, "n has count + 1 slots");
   Check(std::bit_cast<std::uint32_t>(table.x[0]) == 0, "slot 0 of x is +0");
@@ -135,10 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a file without commas gives (0, 0) pairs");
     }
   }
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const MeasurementTable table = Load(bytes, 4096);
+  CheckTable(table, bytes);
   Check(SameBits(table, PlainReading(bytes)), "the load gives the plain reading's pairs");
-  Check(SameBits(table, Load(bytes, 4096)), "the same bytes load to the same table");
-  // Reads that bring fewer bytes, ending anywhere in a line, change nothing.
+  // Reads that bring fewer bytes, ending anywhere in a line, change nothing; nothing of one
+  // load stays for the next.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 13;
   Check(SameBits(table, Load(bytes, chunk)), "short reads load to the same table");
   return 0;
