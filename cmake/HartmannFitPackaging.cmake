@@ -101,7 +101,8 @@ elseif(WIN32)
   set(CPACK_PACKAGE_EXECUTABLES hartmann-fit hartmann-fit)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DISPLAY_NAME hartmann-fit)
-  set(CPACK_NSIS_PACKAGE_NAME "hartmann-fit ${PROJECT_VERSION}")
+  # Also the name of the Start-menu folder.
+  set(CPACK_NSIS_PACKAGE_NAME hartmann-fit)
   set(CPACK_NSIS_URL_INFO_ABOUT "${HARTMANN_FIT_HOMEPAGE}")
   set(CPACK_NSIS_CONTACT "${HARTMANN_FIT_MAINTAINER}")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\hartmann-fit.exe")
@@ -115,6 +116,9 @@ elseif(WIN32)
     set(CPACK_NSIS_MUI_UNIICON ${HARTMANN_FIT_ICON_ICO})
   endif()
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  # A 64-bit installer for a 64-bit program: it runs where 32-bit Windows programs cannot
+  # (a 64-bit-only wine, Windows without WoW64).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 endif()
 
 include(CPack)
