@@ -28,5 +28,8 @@ timeout 600 tests/wine/wine-session.sh python3 tests/e2e/win32/installer_e2e.py 
   --zip "build/win64/hartmann-fit-$version-win64.zip" --version "$version" \
   --reference tests/reference/hartmann_reference.py \
   --work-dir "$PWD/build/win64/installer-e2e" </dev/null
-echo "win32 stage: $(($(date +%s) - started)) s; screenshots in build/win64/win32-e2e/ and" \
-  "build/win64/installer-e2e/"
+# The icon where a Windows user sees it: the installer's title bar and the desktop shortcut.
+timeout 300 tests/wine/wine-session.sh tests/e2e/win32/icon_screenshots.sh \
+  "build/win64/hartmann-fit-$version-win64.exe" "$PWD/build/win64/icon-shots" </dev/null
+echo "win32 stage: $(($(date +%s) - started)) s; screenshots in build/win64/win32-e2e/," \
+  "build/win64/installer-e2e/ and build/win64/icon-shots/"
