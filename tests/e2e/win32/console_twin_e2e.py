@@ -4,7 +4,8 @@
 Started from cmd.exe as `wine cmd /c Z:\\...\\hartmann-fit.com` with standard input and output
 redirected to files, it opens no console of its own: it runs in the console it was started
 from and writes its lines to the redirected output as UTF-8 with CR LF (the program of the
-graphical subsystem writes UTF-16LE there), reading each Enter as a line of bytes. Without
+graphical subsystem writes UTF-16LE there), reading each Enter as a line of bytes. Started
+in a console window (wineconsole), it writes to and reads from that window. Without
 arguments it is the interactive program, driven through its real dialogs with xdotool.
 
 Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
@@ -25,6 +26,28 @@ options = None
 
 def utf8_console_bytes(lines):
     return "".join(line + "\r\n" for line in lines).encode("utf-8")
+
+
+def read_twin_console(lines_wanted):
+    """The lines of the console hartmann-fit.com runs in, up to its cursor row, once at least
+    lines_wanted are there."""
+    screen = os.path.join(options.work_dir, "twin-console-screen.bin")
+    deadline = time.monotonic() + dialogs.WAIT_SECONDS
+    while True:
+        if os.path.exists(screen):
+            os.remove(screen)
+        subprocess.run(["wine", options.console_reader, dialogs.windows_path(screen),
+                        "hartmann-fit.com"], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=dialogs.WAIT_SECONDS)
+        if os.path.exists(screen):
+            with open(screen, "rb") as stream:
+                lines = stream.read().decode("utf-16-le").split("\r\n")[:-1]
+            if len(lines) >= lines_wanted:
+                return lines
+        if time.monotonic() > deadline:
+            raise AssertionError("the console does not show %d lines" % lines_wanted)
+        time.sleep(0.3)
 
 
 class Twin:
@@ -89,6 +112,36 @@ class ConsoleTwinTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(output, utf8_console_bytes(expected_lines))
 
+    def test_in_a_console_it_writes_to_and_reads_from_the_console_it_was_started_from(self):
+        # wineconsole opens a console window with cmd in it; the twin runs in that console,
+        # with WriteConsoleW and ReadConsoleW, and opens no console of its own.
+        console = subprocess.Popen(
+            ["wine", "wineconsole", "cmd", "/c", dialogs.windows_path(options.twin)],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.addCleanup(lambda: console.poll() is None and os.killpg(console.pid, 9))
+        lines = dialogs.reference_lines(options.example, 2)
+        first, second = lines[:10], lines[10:]
+        dialogs.choose_file(options.example)
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        self.assertEqual(read_twin_console(11), first + [""])
+        window = dialogs.wait_for_window(r"cmd\.exe$")
+        dialogs.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+        dialogs.xdotool("type", "--delay", "20", "weiter")
+        dialogs.xdotool("key", "Return")
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        self.assertEqual(read_twin_console(22), first + ["weiter"] + second + [""])
+        # Only the one console window: the twin opened none of its own.
+        self.assertEqual(len(dialogs.visible_windows(r"cmd\.exe$|^hartmann-fit")), 1)
+        dialogs.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+        dialogs.xdotool("key", "ctrl+c")
+        try:
+            console.wait(timeout=dialogs.WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Ctrl+C did not end the program and its console")
+
     def test_cancelled_chooser_ends_with_status_1_and_no_output(self):
         twin = self.start("twin-cancel", b"")
         dialogs.cancel_chooser()
@@ -112,6 +165,7 @@ def main():
     global options
     parser = argparse.ArgumentParser()
     parser.add_argument("--twin", required=True, help="hartmann-fit.com")
+    parser.add_argument("--console-reader", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--version", required=True, help="the project version")
