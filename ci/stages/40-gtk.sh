@@ -146,6 +146,8 @@ tests/gtk/desktop_entry_screenshot.sh "$build/tests/gtk/hartmann_fit_app_chooser
   "$here/$build/open-with-csv.png"
 tests/gtk/desktop_entry_screenshot.sh "$build/tests/gtk/hartmann_fit_app_chooser" \
   "$here/$build/open-with-csv-de.png" de
+# A CSV file opened with the desktop entry, as a desktop does: in a terminal.
+timeout 120 tests/gtk/open_csv_from_desktop_entry.sh "$here/$build/open-csv" </dev/null
 DEBIAN_FRONTEND=noninteractive timeout 300 apt-get remove --purge -y -q hartmann-fit </dev/null
 for path in /usr/bin/hartmann-fit /usr/lib/hartmann-fit /usr/share/doc/hartmann-fit \
   /usr/share/man/man1/hartmann-fit.1.gz /usr/share/applications/hartmann-fit.desktop \
