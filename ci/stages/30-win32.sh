@@ -9,11 +9,10 @@ started=$(date +%s)
 timeout 300 cmake --preset win64
 timeout 900 cmake --build --preset win64
 # The session script cleans up wine and the X server however the tests end. Now and then a
-# wine program hangs at its start before any of its code runs; a test that times out is run
-# once more, a test that fails is not.
+# wine program hangs at its start before any of its code runs: wine-run.sh and the dialog
+# test start such a program once more themselves; a test that fails is not run again.
 timeout 900 tests/wine/wine-session.sh \
-  ctest --preset win64 --repeat after-timeout:2 \
-  --output-junit "$PWD/build/win64/ctest-junit.xml" </dev/null
+  ctest --preset win64 --output-junit "$PWD/build/win64/ctest-junit.xml" </dev/null
 
 # The installer and the ZIP: installed silently into a fresh wine prefix, started from the
 # Start menu, run from cmd, uninstalled; the ZIP's contents.

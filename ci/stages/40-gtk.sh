@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$here"
-build=build/stage-gtk
+build=build/ci
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The headless tests rely on no display being there; the GUI tests start their own.
@@ -18,16 +18,20 @@ fail() {
   exit 1
 }
 
-echo "-- configure and build (back end gtk, warnings as errors)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARTMANN_FIT_WERROR=ON \
-  -DHARTMANN_FIT_BACKEND=gtk
-cmake --build "$build"
+# Wherever GTK is installed the native stage's tree (preset ci: Release, warnings as errors)
+# is this very build, the GTK back end; it is brought up to date and used, not built again.
+echo "-- build (preset ci, back end gtk, warnings as errors)"
+cmake --preset ci
+cmake --build --preset ci
+cmake --build --preset ci --target hartmann-fit-gtk >/dev/null 2>&1 ||
+  fail "the preset ci did not choose the GTK back end (is libgtk-3-dev installed?)"
 
 echo "-- tests without a display"
 timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -LE gui -j4
-echo "-- tests of the real dialogs under Xvfb (one retry each)"
-timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -L gui -j4 \
-  --repeat until-pass:2
+# A case whose program or first window does not come up in time is started once more by its
+# driver; any other failure fails at once.
+echo "-- tests of the real dialogs under Xvfb"
+timeout 900 ctest --test-dir "$build" --output-on-failure --no-tests=error -L gui -j4
 echo "screenshots: $build/tests/gtk/screenshots"
 
 echo "-- install rules"

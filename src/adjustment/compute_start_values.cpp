@@ -16,7 +16,10 @@ ModelParameters ComputeStartValues(const MeasurementTable& table) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     return ModelParameters{nan, nan, nan};
   }
-  const auto mid = static_cast<std::int64_t>(static_cast<double>(count) / 2.0);
+  // The middle pair is pair count / 2, truncated; with three pairs that would be the first
+  // pair again (0 / 0 although the curve through the three is exact), so there it is pair 2.
+  const auto mid =
+      count == 3 ? std::int64_t{2} : static_cast<std::int64_t>(static_cast<double>(count) / 2.0);
   const auto first = static_cast<std::size_t>(1);
   const auto middle = static_cast<std::size_t>(mid);
   const auto last = static_cast<std::size_t>(count);

@@ -8,6 +8,9 @@ bus, picks files through the real GTK chooser with xdotool, takes a screenshot o
 and presses Return on it, feeds the Enters on standard input one at a time, and compares the
 whole standard output and the exit status with what a user must see.
 
+A case whose X server, program or first window does not come up within its start-up time is
+started once more, and the log says so; any other failure fails the case at once.
+
 Exit status 0 when the case passes, 1 when it fails, 77 when Xvfb, xdotool or ImageMagick's
 import are missing (CTest counts that as skipped; with HARTMANN_FIT_GUI_REQUIRED=1 it is a
 failure instead).
@@ -26,8 +29,12 @@ import time
 CHOOSER_TITLE = 'Bitte Datei zum Laden auswählen'
 RESULT_TITLE = 'Ergebnis'
 ERROR_TITLE = 'Datei kann nicht geladen werden'
+NOTE_TITLE = 'Hinweis'
 LINES_PER_ITERATION = 10
 SKIP = 77
+# How long the program may take to show its first window, and how long any later one.
+STARTUP_SECONDS = 30
+WINDOW_SECONDS = 20
 
 # The worked example: the model goes exactly through these four pairs, so the first
 # iteration already lands on n0 = 1.5, c = 20, x0 = 100 with no error left.
@@ -47,6 +54,10 @@ WORKED_EXAMPLE_REPORT = (
 
 class CaseFailed(Exception):
     pass
+
+
+class StartupTimeout(CaseFailed):
+    """The X server, the program or its first window did not come up in time."""
 
 
 def program_env(scratch, display):
@@ -93,6 +104,7 @@ class Desktop:
         self.stdout_path = os.path.join(scratch, 'stdout.txt')
         self.stderr_path = os.path.join(scratch, 'stderr.txt')
         self.shots = 0
+        self.first_window_seen = False
 
     # -- the X server ------------------------------------------------------------------
 
@@ -110,7 +122,7 @@ class Desktop:
                 self.xvfb = server
                 return
             self._end(server)
-        raise CaseFailed('no virtual X server could be started')
+        raise StartupTimeout('no virtual X server could be started')
 
     def _wait_for_x(self, server):
         deadline = time.monotonic() + 15
@@ -188,7 +200,9 @@ class Desktop:
             return []
         return found.stdout.split()
 
-    def wait_for_window(self, title, seconds=20):
+    def wait_for_window(self, title, seconds=WINDOW_SECONDS):
+        if not self.first_window_seen:
+            seconds = STARTUP_SECONDS
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if self.program.poll() is not None:
@@ -197,8 +211,12 @@ class Desktop:
             found = self.xdotool('search', '--sync', '--onlyvisible', '--name',
                                  '^%s$' % title, seconds=2)
             if found is not None and found.returncode == 0 and found.stdout.split():
+                self.first_window_seen = True
                 return found.stdout.split()[0]
         self.screenshot('missing-' + title.split()[0].lower())
+        if not self.first_window_seen:
+            raise StartupTimeout('no first window "%s" within %d s of the start'
+                                 % (title, seconds))
         raise CaseFailed('no window "%s" within %d s' % (title, seconds))
 
     def wait_until_gone(self, title, seconds=10):
@@ -275,10 +293,14 @@ class Desktop:
             time.sleep(0.1)
         return False
 
-    def dismiss_box(self, title, shot_name):
+    def dismiss_box(self, title, shot_name, alone=True):
         box = self.wait_for_window(title)
         time.sleep(0.3)  # let it draw before the screenshot
         self.screenshot(shot_name)
+        # Each box blocks the program: no other box may be up beside it.
+        others = [t for t in (RESULT_TITLE, ERROR_TITLE, NOTE_TITLE) if t != title]
+        if alone and any(self.find_windows(other) for other in others):
+            raise CaseFailed('another box is up beside "%s"' % title)
         for _ in range(3):
             self.focus(box)
             self.keys('Return')
@@ -401,6 +423,42 @@ def case_missing_file(desktop, args):
     expect_equal('standard output', desktop.stdout_text(), WORKED_EXAMPLE_REPORT)
 
 
+def run_note_case(desktop, args, name, data_bytes, iterations):
+    """A file with something to tell: the box "Hinweis" after the chooser and before the
+    first result box, nothing printed while it is up, OK goes on to the fit as before."""
+    data = os.path.join(desktop.scratch, name)
+    with open(data, 'wb') as f:
+        f.write(data_bytes)
+    desktop.start_program(args.program)
+    desktop.pick_in_chooser(data)
+    desktop.dismiss_box(NOTE_TITLE, 'hinweis')
+    if desktop.stdout_text():
+        raise CaseFailed('output before the first iteration:\n' + desktop.stdout_text())
+    desktop.run_iterations(iterations)
+    expect_equal('exit status', desktop.wait_for_exit(), 0)
+    expect_equal('standard output', desktop.stdout_text(),
+                 reference_report(args.source, data, iterations))
+
+
+def case_note_equal_x(desktop, args):
+    """Three pairs with equal x give no start values: the box says why, the fit goes on."""
+    run_note_case(desktop, args, 'gleiches-x.csv', b'400,1.53085\n400,1.52141\n400,1.51306\n',
+                  2)
+
+
+def case_note_three_pairs(desktop, args):
+    """N-BK7 at the F, d and C lines: three pairs, no degrees of freedom left."""
+    run_note_case(desktop, args, 'n-bk7-fdc.csv',
+                  b'486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n', 2)
+
+
+def case_note_heading(desktop, args):
+    """N-BK7 under a heading line: the box names the line that reads as (0, 0)."""
+    with open(os.path.join(args.source, 'examples', 'n-bk7.csv'), 'rb') as f:
+        bk7 = f.read()
+    run_note_case(desktop, args, 'mit-ueberschrift.csv', b'lambda,n\n' + bk7, 2)
+
+
 def show_filter_list(desktop):
     """A screenshot of the chooser's filter list opened (a click on the filter button at the
     lower right), then the list closed again; for the eye only, so a miss fails nothing."""
@@ -442,7 +500,29 @@ CASES = {
     'worked_example': case_worked_example,
     'cancel': case_cancel,
     'missing_file': case_missing_file,
+    'note_equal_x': case_note_equal_x,
+    'note_three_pairs': case_note_three_pairs,
+    'note_heading': case_note_heading,
 }
+
+
+def run_case(args, out_dir):
+    """One start of the case on a fresh X server; StartupTimeout when it did not come up."""
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    scratch = tempfile.mkdtemp(prefix='hartmann-fit-gtk-')
+    desktop = Desktop(out_dir, scratch)
+    try:
+        desktop.start_x()
+        CASES[args.case](desktop, args)
+    except (CaseFailed, subprocess.SubprocessError):
+        if os.path.exists(desktop.stderr_path):
+            with open(desktop.stderr_path, 'rb') as f:
+                print('program stderr:\n' + f.read().decode('utf-8', 'replace'))
+        raise
+    finally:
+        desktop.close()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():
@@ -459,25 +539,27 @@ def main():
         return 1 if os.environ.get('HARTMANN_FIT_GUI_REQUIRED') == '1' else SKIP
 
     out_dir = os.path.join(args.out, args.case)
-    shutil.rmtree(out_dir, ignore_errors=True)
-    os.makedirs(out_dir)
-    scratch = tempfile.mkdtemp(prefix='hartmann-fit-gtk-')
-    desktop = Desktop(out_dir, scratch)
-    try:
-        desktop.start_x()
-        CASES[args.case](desktop, args)
-        print('%s passed; screenshots in %s' % (args.case, out_dir))
-        return 0
-    except (CaseFailed, subprocess.SubprocessError) as failure:
-        print('%s FAILED: %s' % (args.case, failure))
-        if os.path.exists(desktop.stderr_path):
-            with open(desktop.stderr_path, 'rb') as f:
-                print('program stderr:\n' + f.read().decode('utf-8', 'replace'))
-        print('screenshots in ' + out_dir)
-        return 1
-    finally:
-        desktop.close()
-        shutil.rmtree(scratch, ignore_errors=True)
+    # Only a start that did not come up is tried again; the first try's screenshots stay.
+    for attempt in (1, 2):
+        try:
+            run_case(args, out_dir)
+            print('%s passed; screenshots in %s' % (args.case, out_dir))
+            return 0
+        except StartupTimeout as timeout:
+            if attempt == 2:
+                failure = timeout
+                break
+            print('%s: start-up timeout (%s); starting the case once more' % (args.case, timeout),
+                  flush=True)
+            first_try = out_dir + '-start-up-timeout'
+            shutil.rmtree(first_try, ignore_errors=True)
+            os.rename(out_dir, first_try)
+        except (CaseFailed, subprocess.SubprocessError) as error:
+            failure = error
+            break
+    print('%s FAILED: %s' % (args.case, failure))
+    print('screenshots in ' + out_dir)
+    return 1
 
 
 if __name__ == '__main__':

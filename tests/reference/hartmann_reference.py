@@ -262,7 +262,8 @@ def read_measurement_file(path):
 def start_values(table):
     """(n0, c, x0) of the model laid through the first, middle and last pair."""
     count, xs, ns = table
-    mid = int(count / 2.0)
+    # Pair count / 2, truncated; of three pairs that would be the first, so it is pair 2.
+    mid = 2 if count == 3 else int(count / 2.0)
     x1, n1 = xs[1], ns[1]
     x2, n2 = xs[mid], ns[mid]
     x3, n3 = xs[count], ns[count]

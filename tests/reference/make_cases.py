@@ -130,10 +130,28 @@ def model_cases(w, rng):
     w.add('subnormal_values', b'1e-40,1e-41\n2e-40,3e-41\n5e-40,1e-40\n9e-40,2e-40\n', 4)
 
 
+def three_pair_cases(w):
+    # Three pairs: the middle one is pair 2, and the curve through them is exact.
+    fdc = b'486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n'
+    w.add('three_pairs_n_bk7_f_d_c', fdc, 4)
+    w.add('three_pairs_n_bk7_c_d_f_crlf_no_final_end',
+          b'656.2725,1.51432\r\n587.5618,1.51680\r\n486.1327,1.52238', 3)
+    w.add('three_pairs_sf11', lines_to_bytes(pairs_text(
+        [(x, sellmeier_sf11(x)) for x in (435.8343, 546.0740, 706.5188)], '%.4f', '%.5f')), 5)
+    w.add('three_pairs_exact_in_floats', b'1,2\n3,4\n5,7\n', 2)
+    w.add('three_pairs_heading_and_two', b'lambda,n\n486.1327,1.52238\n656.2725,1.51432\n', 3)
+    w.add('three_pairs_last_repeated_by_blank', b'486.1327,1.52238\n587.5618,1.51680\n\n', 2)
+    w.add('three_pairs_first_middle_same_x', b'500,1.5\n500,1.6\n600,1.52\n', 2)
+    w.add('three_pairs_middle_last_same_x', b'400,1.6\n500,1.5\n500,1.52\n', 2)
+    w.add('three_pairs_collinear', b'1,1\n2,2\n3,3\n', 2)
+    w.add('three_pairs_all_alike', b'500,1.5\n500,1.5\n500,1.5\n', 2)
+
+
 def degenerate_cases(w):
     w.add('one_pair', b'400,1.5\n', 3)
     w.add('two_pairs', b'400,1.6\n500,1.5\n', 3)
     w.add('three_pairs', b'400,1.6\n500,1.55\n600,1.52\n', 3)
+    three_pair_cases(w)
     w.add('all_x_equal', b'500,1.5\n500,1.6\n500,1.7\n500,1.8\n500,1.9\n', 3)
     w.add('collinear_start_points', b'1,1\n2,2\n2.5,2.5\n3,3\n', 3)
     w.add('collinear_five', b'1,1\n2,2\n2.5,2.7\n2.7,2.2\n3,3\n', 3)

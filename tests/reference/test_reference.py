@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hartmann_reference as h  # noqa: E402
@@ -31,6 +32,20 @@ def same(a, b):
     if is_nan(a) or is_nan(b):
         return is_nan(a) and is_nan(b)
     return a == b and math.copysign(1.0, a) == math.copysign(1.0, b)
+
+
+def exact_curve_through(points):
+    """(n0, c, x0) of the curve n = n0 + c / (x - x0) through three points, as Fractions.
+
+    Subtracting the equations pairwise removes n0: n1 - n2 = c (x2 - x1) / ((x1 - x0)
+    (x2 - x0)), and likewise for n2 - n3; their ratio removes c and leaves one linear
+    equation in x0."""
+    (x1, n1), (x2, n2), (x3, n3) = points
+    # (n1 - n2) (x1 - x0) (x3 - x2) = (n2 - n3) (x3 - x0) (x2 - x1), solved for x0.
+    p, q = (n1 - n2) * (x3 - x2), (n2 - n3) * (x2 - x1)
+    x0 = (p * x1 - q * x3) / (p - q)
+    c = (n1 - n2) * (x1 - x0) * (x2 - x0) / (x2 - x1)
+    return (n1 - c / (x1 - x0), c, x0)
 
 
 def pairs(data):
@@ -199,8 +214,9 @@ WORKED_EXAMPLE = b'200,1.7\n300,1.6\n400,1.5666667\n500,1.55\n'
 
 class StartValuesTest(unittest.TestCase):
     def test_mid(self):
-        # count 9 takes slot 4, count 10 slot 5 as the middle point.
-        for count, mid in [(9, 4), (10, 5)]:
+        # count 9 takes slot 4, count 10 slot 5 as the middle point; of three pairs the
+        # middle is pair 2, while four keep count / 2.
+        for count, mid in [(9, 4), (10, 5), (3, 2), (4, 2), (5, 2)]:
             xs = [0.0] + [float(i) for i in range(1, count + 1)]
             ns = [0.0] + [0.0] * count
             ns[mid] = 1.0               # only the middle point is off the line n = 0
@@ -236,7 +252,8 @@ class StartValuesTest(unittest.TestCase):
         # (name, file, expected (n0, c, x0) with None for NaN, 'inf' for any infinity)
         ('one pair', b'1,2', (None, None, None)),
         ('two pairs', b'1,2\n3,4', (None, None, None)),
-        ('three pairs', b'1,2\n3,4\n5,7', (None, None, None)),
+        ('three pairs, two with the same x', b'1,2\n1,4\n5,7', (None, 0.0, 1.0)),
+        ('three pairs on a straight line', b'1,1\n2,2\n3,3', (None, 'inf', 'inf')),
         ('first and middle same x', b'1,1\n1,2\n2,9\n3,5', (None, 0.0, 1.0)),
         ('first and last same x', b'1,1\n2,2\n2.5,7\n1,5', (None, None, 1.0)),
         ('same n everywhere', b'1,1.5\n2,1.5\n3,1.5\n4,1.5', (None, None, None)),
@@ -245,6 +262,39 @@ class StartValuesTest(unittest.TestCase):
         ('same n first and last', b'1,1\n2,2\n2.5,7\n3,1', ('any', 0.0, 2.0)),
         ('all x equal', b'4,1\n4,2\n4,3\n4,5', (None, None, None)),
     ]
+
+    def test_three_pairs_on_an_exact_curve(self):
+        # 1,2 / 3,4 / 5,7 lie on n = -8 - 120 / (x - 13), and every step is exact in floats.
+        self.assertEqual(h.start_values(h.read_measurement_bytes(b'1,2\n3,4\n5,7\n')),
+                         (-8.0, -120.0, 13.0))
+
+    def test_three_pairs_n_bk7_at_f_d_and_c(self):
+        # The classic data set: N-BK7 at the F, d and C lines. The exact curve through the
+        # three decimal points, from n_k = n0 + c / (x_k - x0) in rational arithmetic.
+        points = [(Fraction('486.1327'), Fraction('1.52238')),
+                  (Fraction('587.5618'), Fraction('1.51680')),
+                  (Fraction('656.2725'), Fraction('1.51432'))]
+        exact = exact_curve_through(points)
+        for (x, n) in points:
+            self.assertEqual(exact[0] + exact[1] / (x - exact[2]), n)
+        self.assertEqual([round(float(v), 6) for v in exact], [1.498944, 7.606371, 161.567439])
+
+        data = b'486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n'
+        table = h.read_measurement_bytes(data)
+        start = h.start_values(table)
+        # The floats of the data lie off the decimal curve by up to half a unit in 1e-7 of n,
+        # which moves x0 by 0.02; n0 and c stay within a few units of their last printed digit.
+        self.assertLess(abs(start[0] - float(exact[0])), 2e-6)
+        self.assertLess(abs(start[1] - float(exact[1])), 2e-3)
+        self.assertLess(abs(start[2] - float(exact[2])), 0.03)
+        lines = h.run(table, 3)
+        for k in range(3):
+            self.assertEqual(lines[10 * k:10 * k + 3], ['Ergebnis n0 :  1.499',
+                                                        'Ergebnis   c :  7.607',
+                                                        'Ergebnis x0 :  161.547'])
+            # No degree of freedom: vv / 0 is +Infinity for a vv above 0 and NaN otherwise.
+            self.assertIn(lines[10 * k + 4], ['mittlerer Fehler n0 :  +Infinity',
+                                              'mittlerer Fehler n0 :  NaN'])
 
     def test_degenerate(self):
         for name, data, expected in self.DEGENERATE:
@@ -330,11 +380,19 @@ class IterationTest(unittest.TestCase):
         b = h.read_measurement_bytes(b'200,1.7\n300,1.6\n300,1.6\n400,1.5666667\n500,1.55')
         self.assertEqual(h.run(a, 4), h.run(b, 4))
 
-    def test_three_pairs_give_nan_mean_errors(self):
-        for data in (b'1,2', b'1,2\n3,4', b'1,2\n3,4\n5,7'):
+    def test_fewer_than_three_pairs_give_nan_mean_errors(self):
+        for data in (b'1,2', b'1,2\n3,4'):
             table = h.read_measurement_bytes(data)
             params, result = h.run_iteration(table, h.start_values(table))
             self.assertTrue(all(is_nan(m) for m in h.mean_errors(result, table[0])))
+
+    def test_three_pairs_leave_no_degree_of_freedom(self):
+        # f = 0: vv = 0 gives 0 / 0, a positive vv +Infinity, a negative one NaN.
+        for vv, expected in [(0.0, math.nan), (1e-20, INF), (-1e-20, math.nan)]:
+            result = dict(a11=3.0, a22=2.0, a23=0.5, a33=3.0, a22_1=1.5, a33_1=2.5,
+                          a33_2=2.0, vv=vv)
+            for m in h.mean_errors(result, 3):
+                self.assertTrue(same(m, expected), (vv, m))
 
     def test_negative_vv_gives_nan(self):
         result = dict(a11=4.0, a22=1.0, a23=0.5, a33=1.0, a22_1=1.0, a33_1=1.0,

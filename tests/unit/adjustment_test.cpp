@@ -33,11 +33,17 @@ TEST(ComputeStartValues, LaysTheModelThroughThreePointsOfACurve) {
 }
 
 TEST(ComputeStartValues, TakesTheFirstTheMiddleAndTheLastPair) {
-  // Only pairs 1, count/2 (rounded down) and count lie on n = 1 + 1 / x; the others do not.
-  for (const int count : {9, 10, 11}) {
-    SCOPED_TRACE(count);
+  // Only pairs 1, mid and count lie on n = 1 + 1 / x; the others do not. The middle pair is
+  // pair count / 2, rounded down, except of three pairs, where that would be the first.
+  struct Row {
+    int count;
+    int mid;
+  };
+  for (const Row row : {Row{3, 2}, Row{4, 2}, Row{5, 2}, Row{9, 4}, Row{10, 5}, Row{11, 5}}) {
+    SCOPED_TRACE(row.count);
+    const int count = row.count;
+    const int mid = row.mid;
     std::vector<std::pair<float, float>> pairs(count, {7.0f, 9.0f});
-    const int mid = count / 2;
     pairs[0] = {1.0f, 2.0f};
     pairs[mid - 1] = {2.0f, 1.5f};
     pairs[count - 1] = {4.0f, 1.25f};
@@ -48,10 +54,20 @@ TEST(ComputeStartValues, TakesTheFirstTheMiddleAndTheLastPair) {
   }
 }
 
+TEST(ComputeStartValues, ThreePairsGiveTheExactCurveThroughThem) {
+  // 1,2 / 3,4 / 5,7 lie on n = -8 - 120 / (x - 13), and every step is exact in floats.
+  const ModelParameters p =
+      ComputeStartValues(MakeTable({{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 7.0f}}));
+  EXPECT_EQ(p.n0, -8.0f);
+  EXPECT_EQ(p.c, -120.0f);
+  EXPECT_EQ(p.x0, 13.0f);
+}
+
 TEST(ComputeStartValues, DegenerateStartPoints) {
-  // Two or three pairs: the middle point is the first, 0 / 0 everywhere.
+  // Two pairs: the middle point is the first, 0 / 0 everywhere.
   ExpectAllNaN(ComputeStartValues(MakeTable({{1.0f, 2.0f}, {3.0f, 4.0f}})));
-  ExpectAllNaN(ComputeStartValues(MakeTable({{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 7.0f}})));
+  // Three pairs with two of them alike.
+  ExpectAllNaN(ComputeStartValues(MakeTable({{1.0f, 2.0f}, {3.0f, 4.0f}, {3.0f, 4.0f}})));
   // One pair: the middle point is slot 0.
   ExpectAllNaN(ComputeStartValues(MakeTable({{1.0f, 2.0f}})));
   // No pairs at all: nothing to lay a curve through.

@@ -17,13 +17,19 @@ std::u16string ChooseDataFile(const std::u16string& title, const std::u16string&
 void ShowResultBox(const std::u16string& title, const std::u16string& text) {
   const GtkDesktop* desktop = LoadedDesktop();
   if (desktop == nullptr) return ShowBoxOnTerminal(title, text);
-  desktop->show_box(false, title, text);
+  desktop->show_box(BoxIcon::kNone, title, text);
 }
 
 void ShowErrorBox(const std::u16string& title, const std::u16string& text) {
   const GtkDesktop* desktop = LoadedDesktop();
   if (desktop == nullptr) return ShowBoxOnTerminal(title, text);
-  desktop->show_box(true, title, text);
+  desktop->show_box(BoxIcon::kError, title, text);
+}
+
+void ShowNoteBox(const std::u16string& title, const std::u16string& text) {
+  const GtkDesktop* desktop = LoadedDesktop();
+  if (desktop == nullptr) return ShowBoxOnTerminal(title, text);
+  desktop->show_box(BoxIcon::kInformation, title, text);
 }
 
 }  // namespace hartmann::platform

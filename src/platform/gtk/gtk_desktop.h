@@ -4,6 +4,8 @@
 
 namespace hartmann::platform {
 
+enum class BoxIcon { kNone, kError, kInformation };
+
 // What the GTK module gives the program. The program loads the module only where a display
 // is there, so that a terminal session never loads GTK and its libraries.
 struct GtkDesktop {
@@ -12,8 +14,8 @@ struct GtkDesktop {
   std::u16string (*choose_data_file)(const std::u16string& title,
                                      const std::u16string& default_file,
                                      const std::u16string& filter);
-  // A modal box with one OK button, an error icon or none.
-  void (*show_box)(bool error, const std::u16string& title, const std::u16string& text);
+  // A modal box with one OK button and the given icon.
+  void (*show_box)(BoxIcon icon, const std::u16string& title, const std::u16string& text);
 };
 
 // The module's one entry, looked up by this name.

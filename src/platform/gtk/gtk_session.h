@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/gtk/gtk_desktop.h"
+
 namespace hartmann::platform {
 
 // The window of this process that has the focus, as the owner of the next dialog; null when
@@ -18,7 +20,7 @@ void SettlePendingEvents();
 std::u16string ChooseDataFileWithGtk(const std::u16string& title,
                                      const std::u16string& default_file,
                                      const std::u16string& filter);
-void ShowBoxWithGtk(bool error, const std::u16string& title, const std::u16string& text);
+void ShowBoxWithGtk(BoxIcon icon, const std::u16string& title, const std::u16string& text);
 
 // GTK shows only valid UTF-8: bytes of a file name that are not are shown as U+FFFD.
 std::string ToDisplayText(const std::u16string& text);

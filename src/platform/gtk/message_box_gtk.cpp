@@ -18,9 +18,17 @@ void RunMessageBox(GtkMessageType icon, const std::u16string& title, const std::
 
 }  // namespace
 
-void ShowBoxWithGtk(bool error, const std::u16string& title, const std::u16string& text) {
+void ShowBoxWithGtk(BoxIcon icon, const std::u16string& title, const std::u16string& text) {
+  switch (icon) {
+    case BoxIcon::kError:
+      return RunMessageBox(GTK_MESSAGE_ERROR, title, text);
+    case BoxIcon::kInformation:
+      return RunMessageBox(GTK_MESSAGE_INFO, title, text);
+    case BoxIcon::kNone:
+      break;
+  }
   // "Other" is the box without an icon.
-  RunMessageBox(error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER, title, text);
+  RunMessageBox(GTK_MESSAGE_OTHER, title, text);
 }
 
 }  // namespace hartmann::platform

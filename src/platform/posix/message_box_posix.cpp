@@ -11,4 +11,8 @@ void ShowErrorBox(const std::u16string& title, const std::u16string& text) {
   ShowBoxOnTerminal(title, text);
 }
 
+void ShowNoteBox(const std::u16string& title, const std::u16string& text) {
+  ShowBoxOnTerminal(title, text);
+}
+
 }  // namespace hartmann::platform

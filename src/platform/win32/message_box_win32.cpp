@@ -25,4 +25,8 @@ void ShowErrorBox(const std::u16string& title, const std::u16string& text) {
   ShowBox(title, text, MB_OK | MB_ICONERROR);
 }
 
+void ShowNoteBox(const std::u16string& title, const std::u16string& text) {
+  ShowBox(title, text, MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace hartmann::platform

@@ -447,7 +447,10 @@ def case_no_read_permission(args, work):
     refused(args, work, name, "Permission denied", prefix=prefix)
 
 
-# Standard streams. Each ends cleanly within its time limit, however much input waits.
+# Standard streams. Each ends cleanly within its time limit, however much input waits. Output
+# that no longer reaches its reader ends the program with a status of its own, not the
+# cancel's 1.
+LOST = 3
 ENTER_FOREVER = '{ printf "%s\\n" "$GOOD"; yes ""; }'
 ONE = read_case_file("worked_example_one_iteration.out")
 TWO = read_case_file("worked_example_two_iterations.out")
@@ -467,17 +470,17 @@ def case_stdin_a_directory(args, work):
 
 def case_stdout_closed_pipe(args, work):
     # hartmann-fit | head -3, with Enter pressed for ever: head leaves after three lines.
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG"; echo $? > status; } | head -3', 1,
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG"; echo $? > status; } | head -3', LOST,
           b"".join(ONE.splitlines(True)[:3]))
 
 
 def case_stdout_full(args, work):
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >/dev/full; echo $? > status; }', 1, b"",
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >/dev/full; echo $? > status; }', LOST, b"",
           ["Die Ausgabe kann nicht geschrieben werden: No space left on device"])
 
 
 def case_stdout_closed(args, work):
-    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >&-; echo $? > status; }', 1, b"",
+    shell(args, work, ENTER_FOREVER + ' | { "$PROG" >&-; echo $? > status; }', LOST, b"",
           ["Die Ausgabe kann nicht geschrieben werden: Bad file descriptor"])
 
 

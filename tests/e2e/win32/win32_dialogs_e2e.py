@@ -11,10 +11,14 @@ One case starts the program straight from the shell instead: AllocConsole then o
 console window of its own, the lines go through WriteConsoleW and the Enter, typed into that
 window, through ReadConsoleW; a helper reads the console's screen.
 
+A case whose program or first window does not appear within its start-up time is started once
+more (the log says so); any other failure fails at once.
+
 Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
 """
 
 import argparse
+import functools
 import os
 import shutil
 import subprocess
@@ -25,7 +29,10 @@ import unittest
 CHOOSER_TITLE = "Bitte Datei zum Laden auswählen"
 RESULT_TITLE = "Ergebnis"
 LOAD_ERROR_TITLE = "Datei kann nicht geladen werden"
+NOTE_TITLE = "Hinweis"
 WAIT_SECONDS = 60
+# Now and then wine hangs at a program's start before any of its code runs.
+STARTUP_SECONDS = 60
 
 # The worked example: pairs on n = 1.5 + 20 / (x - 100) as closely as floats hold them.
 WORKED_EXAMPLE = "200,1.7\n300,1.6\n400,1.5666667\n500,1.55\n"
@@ -43,6 +50,12 @@ WORKED_EXAMPLE_LINES = [
 ]
 
 options = None
+# The process just started, until its first window has appeared.
+starting_process = None
+
+
+class StartupTimeout(AssertionError):
+    """A program or its first window did not appear within the start-up time."""
 
 
 def windows_path(path):
@@ -80,13 +93,21 @@ def visible_windows(title_pattern):
 
 def wait_for_window(title_pattern):
     """The visible window whose title matches, once it is there."""
-    deadline = time.monotonic() + WAIT_SECONDS
+    global starting_process
+    deadline = time.monotonic() + (STARTUP_SECONDS if starting_process else WAIT_SECONDS)
     while True:
         windows = visible_windows(title_pattern)
         if windows:
+            starting_process = None
             return windows[-1]
+        if starting_process is not None and starting_process.poll() is not None:
+            raise AssertionError("the program ended (status %d) before its first window %r"
+                                 % (starting_process.returncode, title_pattern))
         if time.monotonic() > deadline:
             screenshot("missing-window.png")
+            if starting_process is not None:
+                raise StartupTimeout("no first window %r within %d s of the start"
+                                     % (title_pattern, STARTUP_SECONDS))
             raise AssertionError("no window %r; screen in missing-window.png" % title_pattern)
         time.sleep(0.1)
 
@@ -150,6 +171,10 @@ def dismiss_box(title, shot=None):
     if shot:
         time.sleep(0.5)
         screenshot(shot)
+    # Each box blocks the program: no other box may be up beside it.
+    for other in (RESULT_TITLE, LOAD_ERROR_TITLE, NOTE_TITLE):
+        if other != title and visible_windows("^%s$" % other):
+            raise AssertionError("a box %r is up beside %r" % (other, title))
     press(box, "Return")
     wait_until_closed(box)
 
@@ -164,10 +189,12 @@ class Program:
         self.output_path = os.path.join(work, "output.bin")
         with open(self.input_path, "wb") as stream:
             stream.write(stdin_bytes)
+        global starting_process
         with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
             self.process = subprocess.Popen(
                 ["wine", "cmd", "/c", windows_path(options.program)], stdin=stdin,
                 stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+        starting_process = self.process
 
     def finish(self):
         """Waits for the program's own end; gives its exit status and output."""
@@ -194,6 +221,32 @@ def reference_lines(data, iterations):
     return lines
 
 
+def once_more_after_startup_timeout(test, body):
+    """Runs body(); when its program did not come up, ends what it started and runs it again."""
+    try:
+        return body()
+    except StartupTimeout as timeout:
+        print("\n%s: start-up timeout (%s); starting the case once more" % (test.id(), timeout),
+              file=sys.stderr, flush=True)
+        test.doCleanups()
+        return body()
+
+
+def retried_after_startup_timeout(method):
+    @functools.wraps(method)
+    def run(self):
+        return once_more_after_startup_timeout(self, lambda: method(self))
+    return run
+
+
+def each_test_retried_after_startup_timeout(cls):
+    for name in dir(cls):
+        if name.startswith("test_"):
+            setattr(cls, name, retried_after_startup_timeout(getattr(cls, name)))
+    return cls
+
+
+@each_test_retried_after_startup_timeout
 class WindowsProgramTest(unittest.TestCase):
 
     def run_program(self, name, stdin_bytes):
@@ -262,15 +315,18 @@ class WindowsProgramTest(unittest.TestCase):
             ("missing", os.path.join(options.work_dir, "there-is-no-such-file.csv")),
             ("empty", self.data_file("empty.csv", "")),
         ]
+        def refused(name, path):
+            program = self.run_program(name, b"")
+            choose_file(path)
+            dismiss_box(LOAD_ERROR_TITLE, shot="load-error-%s.png" % name)
+            cancel_chooser()
+            status, output = program.finish()
+            self.assertEqual(status, 1)
+            self.assertEqual(output, b"")
+
         for name, path in rows:
             with self.subTest(name):
-                program = self.run_program(name, b"")
-                choose_file(path)
-                dismiss_box(LOAD_ERROR_TITLE, shot="load-error-%s.png" % name)
-                cancel_chooser()
-                status, output = program.finish()
-                self.assertEqual(status, 1)
-                self.assertEqual(output, b"")
+                once_more_after_startup_timeout(self, lambda: refused(name, path))
 
     def test_file_held_by_another_program_loads_once_released(self):
         data = self.data_file("held.csv", WORKED_EXAMPLE)
@@ -284,10 +340,11 @@ class WindowsProgramTest(unittest.TestCase):
              windows_path(release)], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(lambda: holder.poll() is None and os.killpg(holder.pid, 9))
-        deadline = time.monotonic() + WAIT_SECONDS
+        deadline = time.monotonic() + STARTUP_SECONDS
         while not os.path.exists(ready):
             self.assertIsNone(holder.poll(), "the holder could not open the file")
-            self.assertLess(time.monotonic(), deadline, "the holder did not start")
+            if time.monotonic() > deadline:
+                raise StartupTimeout("the holder did not start within %d s" % STARTUP_SECONDS)
             time.sleep(0.1)
 
         program = self.run_program("held", b"")
@@ -302,12 +359,43 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(output, console_bytes(WORKED_EXAMPLE_LINES))
 
+    def run_note_case(self, name, text, iterations):
+        """The box "Hinweis" after the chooser and before the first result box, nothing
+        printed while it is up; OK goes on to the fit as before."""
+        data = self.data_file(name + ".csv", text)
+        expected_lines = reference_lines(data, iterations)
+        program = self.run_program(name, enters(iterations - 1))
+        choose_file(data)
+        box = wait_for_window("^%s$" % NOTE_TITLE)
+        self.assertEqual(os.path.getsize(program.output_path), 0)
+        dismiss_box(NOTE_TITLE, shot="note-box-%s.png" % name)
+        self.assertTrue(window_gone(box))
+        for _ in range(iterations):
+            dismiss_box(RESULT_TITLE)
+        status, output = program.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, console_bytes(expected_lines))
+
+    def test_note_box_for_three_pairs_with_equal_x(self):
+        self.run_note_case("equal-x", "400,1.53085\n400,1.52141\n400,1.51306\n", 2)
+
+    def test_note_box_for_n_bk7_at_the_f_d_and_c_lines(self):
+        self.run_note_case("three-pairs",
+                           "486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n", 2)
+
+    @unittest.skip("the heading line is noted once the load fills its notes")
+    def test_note_box_for_a_heading_line(self):
+        with open(options.example, encoding="utf-8") as stream:
+            self.run_note_case("heading", "lambda,n\n" + stream.read(), 2)
+
     def test_own_console_shows_the_lines_and_the_typed_line_and_takes_ctrl_c(self):
         # Started without cmd, the program gets no standard handles from wine and its
         # AllocConsole opens a console window.
+        global starting_process
         program = subprocess.Popen(["wine", options.program], stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                    start_new_session=True)
+        starting_process = program
         self.addCleanup(lambda: program.poll() is None and os.killpg(program.pid, 9))
         lines = reference_lines(options.example, 2)
         first, second = lines[:10], lines[10:]

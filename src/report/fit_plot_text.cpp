@@ -1,0 +1,129 @@
+#include "report/fit_plot_text.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "measurements/utf8_decode.h"
+
+namespace hartmann::plot {
+namespace {
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The byte offset of the character with the given index (or the end).
+std::size_t OffsetOfCharacter(std::string_view clean, std::size_t index) {
+  std::size_t offset = 0;
+  for (std::size_t seen = 0; offset < clean.size(); ++offset) {
+    if (IsContinuation(clean[offset])) continue;
+    if (seen == index) return offset;
+    ++seen;
+  }
+  return clean.size();
+}
+
+}  // namespace
+
+std::string CleanText(std::string_view bytes) {
+  std::u16string units;
+  DecodeUtf8(bytes, units);
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t code = units[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;  // the decoder makes whole pairs only; never write half of one
+    } else if (code == u'\t' || code == u'\n' || code == u'\r') {
+      code = u' ';
+    } else if (code < 0x20 || code == 0xFFFE || code == 0xFFFF) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
+}
+
+std::size_t CountCharacters(std::string_view clean) {
+  std::size_t count = 0;
+  for (char byte : clean) count += IsContinuation(byte) ? 0 : 1;
+  return count;
+}
+
+std::string ShortenText(std::string_view clean, std::size_t max_characters, bool at_end) {
+  const std::size_t count = CountCharacters(clean);
+  if (count <= max_characters) return std::string(clean);
+  if (max_characters == 0) return std::string();
+  const std::size_t kept = max_characters - 1;
+  const std::size_t head = at_end ? kept : kept - kept / 2;
+  std::string out(clean.substr(0, OffsetOfCharacter(clean, head)));
+  out += "\u2026";
+  out += clean.substr(OffsetOfCharacter(clean, count - (kept - head)));
+  return out;
+}
+
+void AppendEscaped(std::string& out, std::string_view clean) {
+  for (char ch : clean) {
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out.push_back(ch);
+    }
+  }
+}
+
+void AppendPixel(std::string& out, double pixel) {
+  // Far outside the picture a coordinate only needs to stay there; NaN never gets this far.
+  if (!(pixel > -100000.0)) pixel = -100000.0;
+  if (pixel > 100000.0) pixel = 100000.0;
+  std::int64_t hundredths = std::llround(pixel * 100.0);
+  if (hundredths < 0) {
+    out.push_back('-');
+    hundredths = -hundredths;
+  }
+  out += std::to_string(hundredths / 100);
+  const int fraction = static_cast<int>(hundredths % 100);
+  if (fraction != 0) {
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + fraction / 10));
+    if (fraction % 10 != 0) out.push_back(static_cast<char>('0' + fraction % 10));
+  }
+}
+
+}  // namespace hartmann::plot
