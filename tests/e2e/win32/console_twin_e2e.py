@@ -64,6 +64,8 @@ class Twin:
             self.process = subprocess.Popen(
                 ["wine", "cmd", "/c", dialogs.windows_path(options.twin), *arguments],
                 stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+        # Until its first window is there, a start that hangs in wine is tried once more.
+        dialogs.starting_process = self.process
 
     def output(self):
         with open(self.output_path, "rb") as stream:
@@ -82,6 +84,7 @@ class Twin:
         deadline = time.monotonic() + dialogs.WAIT_SECONDS
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
+                dialogs.starting_process = None
                 return True
             if dialogs.visible_windows("^%s$" % dialogs.CHOOSER_TITLE):
                 return False
@@ -95,6 +98,7 @@ class Twin:
             self.process.wait(timeout=dialogs.WAIT_SECONDS)
 
 
+@dialogs.each_test_retried_after_startup_timeout
 class ConsoleTwinTest(unittest.TestCase):
 
     def start(self, name, stdin_bytes, *arguments):
@@ -120,6 +124,7 @@ class ConsoleTwinTest(unittest.TestCase):
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         self.addCleanup(lambda: console.poll() is None and os.killpg(console.pid, 9))
+        dialogs.starting_process = console
         lines = dialogs.reference_lines(options.example, 2)
         first, second = lines[:10], lines[10:]
         dialogs.choose_file(options.example)
