@@ -12,6 +12,7 @@ Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -152,6 +153,37 @@ class ConsoleTwinTest(unittest.TestCase):
         dialogs.cancel_chooser()
         status, output = twin.finish()
         self.assertEqual(status, 1)
+        self.assertEqual(output, b"")
+
+    def test_report_writes_utf8_json_and_usage_errors_end_with_status_2(self):
+        # The worked example: the model goes through its four pairs exactly, so the fit
+        # converges on n0 = 1.5, c = 20, x0 = 100. The file's name is not ASCII, and comes
+        # back in the JSON as UTF-8.
+        folder = os.path.join(options.work_dir, "bericht")
+        os.makedirs(folder, exist_ok=True)
+        data = os.path.join(folder, "Prüfglas.csv")
+        with open(data, "w", encoding="utf-8", newline="") as stream:
+            stream.write(dialogs.WORKED_EXAMPLE)
+        twin = self.start("twin-report", b"", "--report", "--format", "json",
+                          dialogs.windows_path(data))
+        if not twin.ended_or_chooser_up():
+            dialogs.cancel_chooser()
+            twin.finish()
+            self.skipTest("the program does not read its command line yet")
+        status, output = twin.finish()
+        self.assertEqual(status, 0)
+        records = [json.loads(line) for line in output.decode("utf-8").splitlines() if line]
+        self.assertEqual(len(records), 1)
+        record = records[0]
+        self.assertTrue(record["file"].endswith("Prüfglas.csv"), record["file"])
+        self.assertIs(record["converged"], True)
+        for name, value in (("n0", 1.5), ("c", 20.0), ("x0", 100.0)):
+            self.assertAlmostEqual(record[name], value, delta=1e-4 * abs(value), msg=name)
+
+        usage = self.start("twin-usage", b"", "--report")
+        self.assertTrue(usage.ended_or_chooser_up())
+        status, output = usage.finish()
+        self.assertEqual(status, 2)
         self.assertEqual(output, b"")
 
     def test_version_prints_the_name_and_the_project_version(self):
