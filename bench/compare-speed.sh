@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times the whole headless program (load, start values, one iteration) on a generated file,
-# side by side with `wc -l` and, where Debian's python3-numpy and python3-scipy are there,
-# numpy loadtxt + scipy curve_fit on the same file; prints medians, ratios and peak memory.
+# Times the whole headless program (load, start values, one iteration) and the lab report
+# (--report --format json: load, iterations until the parameters settle or 100, residuals) on
+# a generated file, side by side with `wc -l` and, where Debian's python3-numpy and
+# python3-scipy are there, numpy loadtxt + scipy curve_fit on the same file; prints medians,
+# ratios and peak memory.
 #
 #   bench/compare-speed.sh [--lines N] [--runs K] [--program PATH] [--work DIR] [--long-line]
 #
@@ -34,15 +36,17 @@ fi
 
 # One run of a command: its wall time in seconds (from bash's microsecond clock) and its peak
 # RSS in kB (from GNU time). Standard output goes to $work/<name>.out.
+# The report's exit status 1 (a fit that did not converge) is a result, not a failure.
 run_once() {
   local name=$1 input=$2; shift 2
-  local before after m
+  local before after m status=0
   before=$EPOCHREALTIME
-  if ! /usr/bin/time -f '%M' -o "$work/$name.mem" "$@" <"$input" >"$work/$name.out" 2>"$work/$name.err"; then
+  /usr/bin/time -f '%M' -o "$work/$name.mem" "$@" <"$input" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  if [ "$status" -ne 0 ] && ! { [ "$name" = report ] && [ "$status" -eq 1 ]; }; then
     echo "failed: $*" >&2; cat "$work/$name.err" >&2; exit 1
   fi
   after=$EPOCHREALTIME
-  read -r m <"$work/$name.mem"
+  m=$(tail -n 1 "$work/$name.mem")  # GNU time writes a line of its own before it on status 1
   echo "$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f", b - a }') $m"
 }
 
@@ -71,7 +75,7 @@ fi
 
 # The commands take turns, round after round, so that a machine that gets busier or quieter
 # during the runs changes all of them alike and the ratios stay fair.
-for name in wc fit py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
+for name in wc fit report py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
 for ((k = 0; k < runs; k++)); do
   read -r t m < <(run_once wc "$work/empty.txt" wc -l "$file")
   echo "$t" >>"$work/wc.times"; echo "$m" >>"$work/wc.peaks"
@@ -82,6 +86,8 @@ for ((k = 0; k < runs; k++)); do
     cat "$work/fit.out" "$work/fit.err" >&2
     exit 1
   fi
+  read -r t m < <(run_once report "$work/empty.txt" "$program" --report --format json "$file")
+  echo "$t" >>"$work/report.times"; echo "$m" >>"$work/report.peaks"
   if [ "$have_python" -eq 1 ]; then
     read -r t m < <(run_once py "$work/empty.txt" /usr/bin/python3 "$work/scipy_fit.py" "$file")
     echo "$t" >>"$work/py.times"; echo "$m" >>"$work/py.peaks"
@@ -89,6 +95,8 @@ for ((k = 0; k < runs; k++)); do
 done
 wc_time=$(median "$work/wc.times") wc_peak=$(peak "$work/wc.peaks")
 fit_time=$(median "$work/fit.times") fit_peak=$(peak "$work/fit.peaks")
+report_time=$(median "$work/report.times") report_peak=$(peak "$work/report.peaks")
+report_iterations=$(sed -n 's/.*"iterations":\([0-9]*\).*"converged":\([a-z]*\).*/\1 iterations, converged: \2/p' "$work/report.out")
 py_time="" py_peak=""
 if [ "$have_python" -eq 1 ]; then
   py_time=$(median "$work/py.times") py_peak=$(peak "$work/py.peaks")
@@ -100,6 +108,7 @@ echo "file: $file ($lines lines, $(stat -c %s "$file") bytes), median of $runs r
 printf '%-36s %10s %14s\n' "what" "seconds" "peak memory"
 printf '%-36s %10s %11s MB\n' "wc -l" "$wc_time" "$((wc_peak / 1024))"
 printf '%-36s %10s %11s MB\n' "hartmann-fit (load + 1 iteration)" "$fit_time" "$((fit_peak / 1024))"
+printf '%-36s %10s %11s MB\n' "hartmann-fit --report --format json" "$report_time" "$((report_peak / 1024))"
 if [ -n "$py_time" ]; then
   printf '%-36s %10s %11s MB\n' "numpy loadtxt + scipy curve_fit" "$py_time" "$((py_peak / 1024))"
 fi
@@ -107,9 +116,11 @@ echo
 echo "hartmann-fit / wc -l: $(ratio "$fit_time" "$wc_time")x the time"
 if [ -n "$py_time" ]; then
   echo "loadtxt + curve_fit / hartmann-fit: $(ratio "$py_time" "$fit_time")x faster"
+  echo "loadtxt + curve_fit / hartmann-fit --report: $(ratio "$py_time" "$report_time")x faster"
 else
   echo "(python3-numpy / python3-scipy not installed: no comparison with curve_fit)"
 fi
+echo "--report: $report_iterations"
 echo "tables: $((lines * 8 / 1048576)) MB; peak beyond them: $(( (fit_peak - lines * 8 / 1024) / 1024 )) MB"
 
 if [ "$long_line" -eq 1 ]; then

@@ -45,12 +45,13 @@ endfunction()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(HARTMANN_FIT_E2E_DIR ${PROJECT_SOURCE_DIR}/tests/e2e)
 
-# hartmann_fit_add_e2e_test(name STDIN text STATUS n [EXPECT file] [STDERR words...])
-# runs build/hartmann-fit in tests/e2e/cases with the text on standard input (\n and \r
-# escapes are line ends) and compares the whole standard output with the expected file
-# (none: empty) and the exit status.
+# hartmann_fit_add_e2e_test(name STDIN text STATUS n [EXPECT file] [STDERR words...]
+#                           [ARGS arguments...])
+# runs build/hartmann-fit in tests/e2e/cases with the arguments and the text on standard
+# input (\n and \r escapes are line ends) and compares the whole standard output with the
+# expected file (none: empty) and the exit status.
 function(hartmann_fit_add_e2e_test name)
-  cmake_parse_arguments(ARG "" "STDIN;STATUS;EXPECT" "STDERR" ${ARGN})
+  cmake_parse_arguments(ARG "" "STDIN;STATUS;EXPECT" "STDERR;ARGS" ${ARGN})
   set(command ${Python3_EXECUTABLE} ${HARTMANN_FIT_E2E_DIR}/run_program.py
     --program $<TARGET_FILE:hartmann-fit> --cwd ${HARTMANN_FIT_E2E_DIR}/cases
     "--stdin=${ARG_STDIN}" --expect-status ${ARG_STATUS})
@@ -59,6 +60,9 @@ function(hartmann_fit_add_e2e_test name)
   endif()
   foreach(words IN LISTS ARG_STDERR)
     list(APPEND command --stderr-contains "${words}")
+  endforeach()
+  foreach(argument IN LISTS ARG_ARGS)
+    list(APPEND command "--arg=${argument}")
   endforeach()
   add_test(NAME e2e_${name} COMMAND ${command})
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 120 LABELS e2e)

@@ -1,6 +1,6 @@
-#include "driver/run_hartmann_fit.h"
+#include "driver/run_program.h"
+#include "platform/program_arguments.h"
 
-// The program reads no command line.
-int main() {
-  return hartmann::RunHartmannFit();
+int main(int argc, char** argv) {
+  return hartmann::RunProgram(hartmann::platform::ProgramArguments(argc, argv));
 }

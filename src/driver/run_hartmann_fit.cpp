@@ -25,10 +25,14 @@ constexpr int kExitConsoleClosed = 0;
 constexpr int kExitCancelled = 1;
 constexpr int kExitOutputLost = 3;
 
-// Asks for a file until one loads with at least one pair; false when the user cancels.
-bool ChooseAndLoadDataFile(FitState& state) {
-  for (;;) {
-    state.data_path = platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
+// Loads the file named on the command line, or asks for one, until a file loads with at least
+// one pair; false when the user cancels. A given file that cannot be loaded is named in the
+// error box, and the chooser follows, as for a chosen one.
+bool ChooseAndLoadDataFile(FitState& state, const std::u16string& given_path) {
+  for (bool given = !given_path.empty();; given = false) {
+    state.data_path =
+        given ? given_path
+              : platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
     if (state.data_path.empty()) return false;
     state.load_notes = LoadNotes{};
     LoadStatus status = ReadMeasurementFile(state.data_path, state.table);
@@ -43,10 +47,10 @@ bool ChooseAndLoadDataFile(FitState& state) {
 
 }  // namespace
 
-int RunHartmannFit() {
+int RunHartmannFit(const std::u16string& data_path) {
   FitState state;
   platform::StartPlatform();
-  if (!ChooseAndLoadDataFile(state)) return kExitCancelled;
+  if (!ChooseAndLoadDataFile(state, data_path)) return kExitCancelled;
   state.parameters = ComputeStartValues(state.table);
   ShowLoadNoteBox(state.load_notes, state.table.count, state.parameters);
   // The loop ends only when the console goes away.

@@ -18,13 +18,14 @@ def main():
     parser.add_argument("--expect-status", type=int, required=True)
     parser.add_argument("--stderr-contains", action="append", default=[])
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--arg", action="append", default=[], help="a command-line argument")
     args = parser.parse_args()
 
     stdin = args.stdin.encode("utf-8").decode("unicode_escape").encode("latin-1")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["LC_ALL"] = "C.UTF-8"
     try:
-        run = subprocess.run([args.program], input=stdin, capture_output=True, cwd=args.cwd,
+        run = subprocess.run([args.program] + args.arg, input=stdin, capture_output=True, cwd=args.cwd,
                              env=env, timeout=args.timeout)
     except subprocess.TimeoutExpired:
         print(f"FAIL: no end within {args.timeout} s")

@@ -338,6 +338,16 @@ def soup_cases(w, rng):
         w.add('random_bytes_%02d' % k, data, rng.randint(1, 30))
 
 
+def report_cases(w):
+    # For the lab report: x in micrometres, a wide range in nm, and the three classic lines.
+    xs = [0.40 + 0.02 * k for k in range(16)]
+    w.add('bk7_micrometres', lines_to_bytes(pairs_text([(x, sellmeier_bk7(x * 1000)) for x in xs],
+                                                       '%.2f', '%.6f')), 10)
+    xs = [300 + 100 * k for k in range(23)]
+    w.add('bk7_wide_nm', lines_to_bytes(pairs_text([(x, sellmeier_bk7(x)) for x in xs])), 10)
+    w.add('classic_three_pairs', b'486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n', 3)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write('usage: make_cases.py OUTDIR\n')
@@ -350,6 +360,7 @@ def main(argv):
     degenerate_cases(w)
     line_rule_cases(w)
     soup_cases(w, rng)
+    report_cases(w)
     w.finish()
     return 0
 

@@ -5,14 +5,16 @@ target_sources(hartmann_fit_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dialog_buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_access_win32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_output_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_memory_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/redirected_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standard_streams_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_error_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wide_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_lock.cpp)
-target_link_libraries(hartmann_fit_platform PUBLIC comctl32 comdlg32 ole32 user32)
+target_link_libraries(hartmann_fit_platform PUBLIC comctl32 comdlg32 ole32 shell32 user32)
 
 # The manifest and the resources (icon, version information) of both programs, configured
 # from the project's version. MSVC's linker embeds a .manifest source itself; other tool
@@ -61,7 +63,7 @@ if(MSVC)
 else()
   target_link_options(hartmann-fit-console PRIVATE -municode)
 endif()
-target_link_libraries(hartmann-fit-console PRIVATE hartmann_fit_core)
+target_link_libraries(hartmann-fit-console PRIVATE hartmann_fit_program)
 set_target_properties(hartmann-fit-console PROPERTIES
   OUTPUT_NAME hartmann-fit SUFFIX .com RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 install(TARGETS hartmann-fit-console RUNTIME DESTINATION bin)

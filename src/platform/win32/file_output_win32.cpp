@@ -1,0 +1,42 @@
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/file_output.h"
+#include "platform/win32/system_error_text.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
+
+namespace hartmann::platform {
+
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16string& reason) {
+  // A NUL would cut the name short and write another file than the one named.
+  if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+    reason = SystemErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  const std::wstring name = ToWideText(path);
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = SystemErrorText(GetLastError());
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(file, bytes.data() + done, wanted, &wrote, nullptr) || wrote == 0) {
+      reason = SystemErrorText(GetLastError());
+      CloseHandle(file);
+      return false;
+    }
+    done += wrote;
+  }
+  if (!CloseHandle(file)) {
+    reason = SystemErrorText(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hartmann::platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hartmann {
+
+// Standard output through a buffer of whole characters. Once the output is lost, the rest is
+// dropped. With capture set, the text goes there instead (for tests).
+struct ReportOutput {
+  std::string buffer;
+  bool lost = false;
+  std::u16string reason;  // why it was lost, in the system's words (empty: the reader left)
+  std::string* capture = nullptr;
+};
+
+// Appends text (whole UTF-8 characters); writes the buffer out once it has grown large.
+void Emit(ReportOutput& out, std::string_view text);
+
+// Writes out what the buffer holds. False when the output is lost.
+bool FlushOutput(ReportOutput& out);
+
+}  // namespace hartmann
