@@ -3,9 +3,8 @@
 # virtual X server: GIO runs the entry's Exec line (hartmann-fit %f) in a terminal (xterm),
 # and the program shows its windows there.
 #   tests/gtk/open_csv_from_desktop_entry.sh OUT-DIR
-# Where the program reads its command line (it answers --version), it must load the file at
-# once: the box "Ergebnis" appears, and after it the ten lines in the terminal. Otherwise it
-# asks for the file, and the file dialog must appear. Screenshots go to OUT-DIR.
+# The program loads the file at once, without its file dialog: the box "Ergebnis" appears,
+# and after it the ten lines in the terminal. Screenshots go to OUT-DIR.
 set -euo pipefail
 out=$1
 entry=/usr/share/applications/hartmann-fit.desktop
@@ -72,20 +71,11 @@ wait_for() {
   DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null |
     head -n 1
 }
-if timeout 10 hartmann-fit --version </dev/null 2>/dev/null | grep -q '^hartmann-fit '; then
-  box=$(wait_for '^Ergebnis$') || true
-  [ -n "$box" ] || fail "the file opened from the desktop entry shows no box Ergebnis"
-  sleep 0.5
-  DISPLAY=":$display" timeout 20 import -window root "$out/open-csv-ergebnis.png"
-  DISPLAY=":$display" xdotool windowfocus --sync "$box" key Return
-  sleep 1.5
-  DISPLAY=":$display" timeout 20 import -window root "$out/open-csv-terminal.png"
-  echo "the desktop entry opened the CSV file in the program; screenshots in $out"
-else
-  chooser=$(wait_for '^Bitte Datei zum Laden auswählen$') || true
-  [ -n "$chooser" ] || fail "the program started from the desktop entry shows no file dialog"
-  sleep 0.5
-  DISPLAY=":$display" timeout 20 import -window root "$out/open-csv-chooser.png"
-  echo "the desktop entry started the program in a terminal; it does not read its command" \
-    "line yet and asks for the file; screenshot in $out"
-fi
+box=$(wait_for '^Ergebnis$') || true
+[ -n "$box" ] || fail "the file opened from the desktop entry shows no box Ergebnis"
+sleep 0.5
+DISPLAY=":$display" timeout 20 import -window root "$out/open-csv-ergebnis.png"
+DISPLAY=":$display" xdotool windowfocus --sync "$box" key Return
+sleep 1.5
+DISPLAY=":$display" timeout 20 import -window root "$out/open-csv-terminal.png"
+echo "the desktop entry opened the CSV file in the program; screenshots in $out"

@@ -9,8 +9,7 @@
 - the options named anywhere in the page are the options named anywhere in the output of
   `hartmann-fit --help`, and the other way round.
 
-Exit status 0 when all hold, 1 when one does not, 77 (skipped) while the program does not
-read its command line yet (it then starts the interactive program and asks for a file).
+Exit status 0 when all hold, 1 when one does not.
 """
 
 import argparse
@@ -19,13 +18,10 @@ import re
 import subprocess
 import sys
 
-SKIP = 77
-
 # The command line of hartmann-fit: exactly these options and no others.
 OPTIONS = {'--report', '--format', '--at', '--unit', '--residuals', '--iterations',
            '--max-iterations', '--plot', '--plot-dir', '--help', '--version'}
 SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'FILES', 'EXIT STATUS', 'EXAMPLES']
-CHOOSER_PROMPT = 'Bitte Datei zum Laden auswählen'
 
 # An option: two dashes and a word, not inside a longer word ("--" alone ends the options).
 OPTION_TOKEN = re.compile(r'(?<![\w-])--[a-z][a-z0-9-]*')
@@ -90,14 +86,6 @@ def main():
                            capture_output=True, timeout=60)
     stdout = shown.stdout.decode('utf-8', 'replace')
     stderr = shown.stderr.decode('utf-8', 'replace')
-    if shown.returncode == 1 and not stdout and CHOOSER_PROMPT in stderr:
-        for failure in failures:
-            print('FAIL: ' + failure)
-        if failures:
-            return 1
-        print('skipped: the program does not read its command line yet (--help started the '
-              'interactive program); the page itself is as it should be')
-        return SKIP
     if shown.returncode != 0:
         failures.append('--help: exit status %d, standard error:\n%s' % (shown.returncode, stderr))
     in_help = set(OPTION_TOKEN.findall(stdout))

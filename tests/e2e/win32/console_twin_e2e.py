@@ -4,7 +4,8 @@
 Started from cmd.exe as `wine cmd /c Z:\\...\\hartmann-fit.com` with standard input and output
 redirected to files, it opens no console of its own: it runs in the console it was started
 from and writes its lines to the redirected output as UTF-8 with CR LF (the program of the
-graphical subsystem writes UTF-16LE there), reading each Enter as a line of bytes. Started
+graphical subsystem writes UTF-16LE there), reading each Enter as a line of bytes; its
+report, version and usage errors come through the same pipe. Started
 in a console window (wineconsole), it writes to and reads from that window. Without
 arguments it is the interactive program, driven through its real dialogs with xdotool.
 
@@ -54,7 +55,7 @@ def read_twin_console(lines_wanted):
 class Twin:
     """One run of hartmann-fit.com from cmd.exe with redirected input and output."""
 
-    def __init__(self, name, stdin_bytes, *arguments):
+    def __init__(self, name, stdin_bytes, *arguments, cwd=None):
         work = os.path.join(options.work_dir, name)
         os.makedirs(work, exist_ok=True)
         self.input_path = os.path.join(work, "input.bin")
@@ -64,7 +65,8 @@ class Twin:
         with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
             self.process = subprocess.Popen(
                 ["wine", "cmd", "/c", dialogs.windows_path(options.twin), *arguments],
-                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
+                cwd=cwd)
         # Until its first window is there, a start that hangs in wine is tried once more.
         dialogs.starting_process = self.process
 
@@ -80,18 +82,19 @@ class Twin:
             raise AssertionError("the program did not end")
         return status, self.output()
 
-    def ended_or_chooser_up(self):
-        """True when the program ended; False when it opened the file dialog instead."""
+    def finish_without_dialog(self):
+        """Waits for the end of a run that must open no dialog; gives status and output."""
         deadline = time.monotonic() + dialogs.WAIT_SECONDS
-        while time.monotonic() < deadline:
-            if self.process.poll() is not None:
-                dialogs.starting_process = None
-                return True
+        while self.process.poll() is None:
             if dialogs.visible_windows("^%s$" % dialogs.CHOOSER_TITLE):
-                return False
+                self.kill()
+                raise AssertionError("the program asked for a file instead")
+            if time.monotonic() > deadline:
+                self.kill()
+                raise AssertionError("the program did not end")
             time.sleep(0.1)
-        self.kill()
-        raise AssertionError("the program neither ended nor opened the file dialog")
+        dialogs.starting_process = None
+        return self.process.returncode, self.output()
 
     def kill(self):
         if self.process.poll() is None:
@@ -102,8 +105,8 @@ class Twin:
 @dialogs.each_test_retried_after_startup_timeout
 class ConsoleTwinTest(unittest.TestCase):
 
-    def start(self, name, stdin_bytes, *arguments):
-        twin = Twin(name, stdin_bytes, *arguments)
+    def start(self, name, stdin_bytes, *arguments, cwd=None):
+        twin = Twin(name, stdin_bytes, *arguments, cwd=cwd)
         self.addCleanup(twin.kill)
         return twin
 
@@ -155,6 +158,17 @@ class ConsoleTwinTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(output, b"")
 
+    def test_report_of_the_example_is_the_expected_text(self):
+        # The lab report of the shipped example, byte for byte the text the reference gives
+        # (the same file the native build's test compares with), in UTF-8 through the pipe.
+        cases = os.path.dirname(options.report_expected)
+        twin = self.start("twin-report-text", b"", "--report", "--at", "632.8,d,1000",
+                          "--residuals", "../../../examples/n-bk7.csv", cwd=cases)
+        status, output = twin.finish_without_dialog()
+        self.assertEqual(status, 0)
+        with open(options.report_expected, "rb") as stream:
+            self.assertEqual(output, stream.read())
+
     def test_report_writes_utf8_json_and_usage_errors_end_with_status_2(self):
         # The worked example: the model goes through its four pairs exactly, so the fit
         # converges on n0 = 1.5, c = 20, x0 = 100. The file's name is not ASCII, and comes
@@ -166,11 +180,7 @@ class ConsoleTwinTest(unittest.TestCase):
             stream.write(dialogs.WORKED_EXAMPLE)
         twin = self.start("twin-report", b"", "--report", "--format", "json",
                           dialogs.windows_path(data))
-        if not twin.ended_or_chooser_up():
-            dialogs.cancel_chooser()
-            twin.finish()
-            self.skipTest("the program does not read its command line yet")
-        status, output = twin.finish()
+        status, output = twin.finish_without_dialog()
         self.assertEqual(status, 0)
         records = [json.loads(line) for line in output.decode("utf-8").splitlines() if line]
         self.assertEqual(len(records), 1)
@@ -181,18 +191,13 @@ class ConsoleTwinTest(unittest.TestCase):
             self.assertAlmostEqual(record[name], value, delta=1e-4 * abs(value), msg=name)
 
         usage = self.start("twin-usage", b"", "--report")
-        self.assertTrue(usage.ended_or_chooser_up())
-        status, output = usage.finish()
+        status, output = usage.finish_without_dialog()
         self.assertEqual(status, 2)
         self.assertEqual(output, b"")
 
     def test_version_prints_the_name_and_the_project_version(self):
         twin = self.start("twin-version", b"", "--version")
-        if not twin.ended_or_chooser_up():
-            dialogs.cancel_chooser()
-            twin.finish()
-            self.skipTest("the program does not read its command line yet")
-        status, output = twin.finish()
+        status, output = twin.finish_without_dialog()
         self.assertEqual(status, 0)
         self.assertEqual(output.replace(b"\r\n", b"\n"),
                          ("hartmann-fit %s\n" % options.version).encode("utf-8"))
@@ -206,6 +211,8 @@ def main():
     parser.add_argument("--reference", required=True)
     parser.add_argument("--example", required=True)
     parser.add_argument("--version", required=True, help="the project version")
+    parser.add_argument("--report-expected", required=True,
+                        help="the expected lab report of the example (tests/e2e/cases)")
     parser.add_argument("--work-dir", required=True)
     options, rest = parser.parse_known_args()
     for tool in ("wine", "xdotool", "import"):

@@ -10,7 +10,7 @@ README and the example data land in C:\\Program Files\\hartmann-fit, the Start m
 shortcut whose target is the installed hartmann-fit.exe and an uninstaller. The program is
 started from that shortcut (its console window bears the title hartmann-fit, its file
 dialog appears and is cancelled); the installed hartmann-fit.com runs from cmd on the
-installed example data, and answers --version where it reads its command line. Then the
+installed example data, and answers --version. Then the
 uninstaller runs silently and every file and shortcut is gone. Screenshots stay in DIR.
 
 Run it inside tests/wine/wine-session.sh.
@@ -173,17 +173,7 @@ class InstallerTest(unittest.TestCase):
                                     stdin=subprocess.DEVNULL, stdout=stdout,
                                     stderr=subprocess.DEVNULL, start_new_session=True)
         self.addCleanup(lambda: twin.poll() is None and os.killpg(twin.pid, 9))
-        deadline = time.monotonic() + dialogs.WAIT_SECONDS
-        while twin.poll() is None:
-            if dialogs.visible_windows("^%s$" % dialogs.CHOOSER_TITLE):
-                # The program does not read its command line yet: it asked for a file.
-                dialogs.cancel_chooser()
-                twin.wait(timeout=dialogs.WAIT_SECONDS)
-                print("--version: skipped, the program does not read its command line yet")
-                return
-            self.assertLess(time.monotonic(), deadline, "--version did not end")
-            time.sleep(0.1)
-        self.assertEqual(twin.returncode, 0)
+        self.assertEqual(twin.wait(timeout=dialogs.WAIT_SECONDS), 0)
         with open(output_path, "rb") as stream:
             self.assertEqual(stream.read().replace(b"\r\n", b"\n"),
                              ("hartmann-fit %s\n" % options.version).encode("utf-8"))
