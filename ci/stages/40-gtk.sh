@@ -70,8 +70,9 @@ done
 if awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ || $2 != "root/root"' <<<"$contents" |
   grep .; then fail "files with other permissions or owners"; fi
 [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "the package is not in section science"
-dpkg-deb -f "$deb" Maintainer | grep -vq '@localhost' || fail "the maintainer is at localhost"
-dpkg-deb -f "$deb" Homepage | grep -q '^https://' || fail "the package names no home page"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ "$maintainer" != *@localhost* ]] || fail "the maintainer is at localhost: $maintainer"
+[[ "$(dpkg-deb -f "$deb" Homepage)" == https://* ]] || fail "the package names no home page"
 
 echo "-- lintian"
 # Errors fail the stage; a warning that stays is overridden with its reason (the overrides
@@ -85,8 +86,12 @@ grep -qx 'Exec=hartmann-fit %f' "$scratch/root/usr/share/applications/hartmann-f
 # The packaged binaries are stripped and carry no run path.
 for binary in "$scratch/root/usr/bin/hartmann-fit" \
   "$scratch/root/usr/lib/hartmann-fit/hartmann-fit-gtk.so"; do
-  file "$binary" | grep -q ', stripped' || fail "$binary is not stripped"
-  if readelf -d "$binary" | grep -Eq 'RPATH|RUNPATH'; then fail "$binary has a run path"; fi
+  # (The outputs are read whole first: with pipefail, grep -q ending early would fail the
+  # writer.)
+  kind=$(file "$binary")
+  grep -q ', stripped' <<<"$kind" || fail "$binary is not stripped"
+  dynamic=$(readelf -d "$binary")
+  if grep -Eq 'RPATH|RUNPATH' <<<"$dynamic"; then fail "$binary has a run path"; fi
 done
 # The manual page as man shows it, without a warning.
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$scratch/root/usr/share/man/man1/hartmann-fit.1.gz" \
@@ -117,7 +122,7 @@ grep -q '^Inst libgtk-3-0 ' "$scratch/clean-system.txt" || fail "apt would not b
 echo "on a clean system apt would install $(grep -c '^Inst ' "$scratch/clean-system.txt") packages"
 
 echo "-- apt-get install of the package on this machine, a run, and its removal"
-if dpkg-query -W -f '${Status}' hartmann-fit 2>/dev/null | grep -q installed; then
+if [[ "$(dpkg-query -W -f '${Status}' hartmann-fit 2>/dev/null || true)" == *installed* ]]; then
   fail "hartmann-fit is installed on this machine already; remove it first"
 fi
 dpkg-query -W -f '${Package}\n' | sort >"$scratch/packages-before.txt"
@@ -145,7 +150,8 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings hartmann-fit >/dev/null 2>"$scratch/ma
 if [ -s "$scratch/man-warnings.txt" ]; then cat "$scratch/man-warnings.txt"; fail "man warns"; fi
 # The desktop knows it opens CSV files, and lists it with its icon: screenshots of GTK's
 # "open with" dialog, in English and in German.
-gio mime text/csv | grep -q 'hartmann-fit.desktop' || fail "hartmann-fit is no program for CSV files"
+csv_programs=$(gio mime text/csv)
+grep -q 'hartmann-fit.desktop' <<<"$csv_programs" || fail "hartmann-fit is no program for CSV files"
 tests/gtk/desktop_entry_screenshot.sh "$build/tests/gtk/hartmann_fit_app_chooser" \
   "$here/$build/open-with-csv.png"
 tests/gtk/desktop_entry_screenshot.sh "$build/tests/gtk/hartmann_fit_app_chooser" \

@@ -13,9 +13,10 @@ scratch=$(mktemp -d)
 xvfb_pid=""
 # The processes started here: those whose command line names the scratch folder.
 started_here() {
-  local cmdline
+  local cmdline words
   for cmdline in /proc/[0-9]*/cmdline; do
-    if tr '\0' ' ' <"$cmdline" 2>/dev/null | grep -qF "$scratch"; then
+    words=$(tr '\0' ' ' <"$cmdline" 2>/dev/null) || continue
+    if [[ "$words" == *"$scratch"* ]]; then
       cmdline=${cmdline#/proc/}
       echo "${cmdline%/cmdline}"
     fi
