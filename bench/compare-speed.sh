@@ -5,9 +5,12 @@
 # python3-scipy are there, numpy loadtxt + scipy curve_fit on the same file; prints medians,
 # ratios and peak memory.
 #
-#   bench/compare-speed.sh [--lines N] [--runs K] [--program PATH] [--work DIR] [--long-line]
+#   bench/compare-speed.sh [--lines N] [--runs K] [--program PATH] [--also PATH] [--work DIR]
+#                          [--form FORM] [--long-line]
 #
-# --long-line also times single lines of 50 MB and 100 MB (the time should double).
+# --also times a second build of the program in the same rounds (another version, or the one
+# without the faster readers); --form writes the data in another form (make_dispersion_data.py
+# --help); --long-line also times single lines of 50 MB and 100 MB (the time should double).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lines=10000000
@@ -15,8 +18,12 @@ runs=5
 program=$here/../build/release/hartmann-fit
 work=${TMPDIR:-/tmp}/hartmann-fit-bench
 long_line=0
+also=""
+form=plain
 while [ $# -gt 0 ]; do
   case $1 in
+    --also) also=$2; shift 2 ;;
+    --form) form=$2; shift 2 ;;
     --lines) lines=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --program) program=$2; shift 2 ;;
@@ -28,10 +35,12 @@ done
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "GNU time (/usr/bin/time, Debian package time) is needed" >&2; exit 1; }
 mkdir -p "$work"
+[ -z "$also" ] || [ -x "$also" ] || { echo "no program at $also" >&2; exit 1; }
 file=$work/n-bk7-$lines.csv
+[ "$form" = plain ] || file=$work/n-bk7-$form-$lines.csv
 if [ ! -s "$file" ]; then
   echo "writing $file"
-  python3 "$here/make_dispersion_data.py" --lines "$lines" "$file"
+  python3 "$here/make_dispersion_data.py" --lines "$lines" --form "$form" "$file"
 fi
 
 # One run of a command: its wall time in seconds (from bash's microsecond clock) and its peak
@@ -75,7 +84,7 @@ fi
 
 # The commands take turns, round after round, so that a machine that gets busier or quieter
 # during the runs changes all of them alike and the ratios stay fair.
-for name in wc fit report py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
+for name in wc fit report also py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
 for ((k = 0; k < runs; k++)); do
   read -r t m < <(run_once wc "$work/empty.txt" wc -l "$file")
   echo "$t" >>"$work/wc.times"; echo "$m" >>"$work/wc.peaks"
@@ -88,6 +97,11 @@ for ((k = 0; k < runs; k++)); do
   fi
   read -r t m < <(run_once report "$work/empty.txt" "$program" --report --format json "$file")
   echo "$t" >>"$work/report.times"; echo "$m" >>"$work/report.peaks"
+  if [ -n "$also" ]; then
+    read -r t m < <(run_once also "$work/choice.txt" env -u DISPLAY -u WAYLAND_DISPLAY "$also")
+    echo "$t" >>"$work/also.times"; echo "$m" >>"$work/also.peaks"
+    cmp -s "$work/fit.out" "$work/also.out" || { echo "the two programs print other lines" >&2; exit 1; }
+  fi
   if [ "$have_python" -eq 1 ]; then
     read -r t m < <(run_once py "$work/empty.txt" /usr/bin/python3 "$work/scipy_fit.py" "$file")
     echo "$t" >>"$work/py.times"; echo "$m" >>"$work/py.peaks"
@@ -109,6 +123,11 @@ printf '%-36s %10s %14s\n' "what" "seconds" "peak memory"
 printf '%-36s %10s %11s MB\n' "wc -l" "$wc_time" "$((wc_peak / 1024))"
 printf '%-36s %10s %11s MB\n' "hartmann-fit (load + 1 iteration)" "$fit_time" "$((fit_peak / 1024))"
 printf '%-36s %10s %11s MB\n' "hartmann-fit --report --format json" "$report_time" "$((report_peak / 1024))"
+if [ -n "$also" ]; then
+  also_time=$(median "$work/also.times") also_peak=$(peak "$work/also.peaks")
+  printf '%-36s %10s %11s MB\n' "the same, $(basename "$(dirname "$also")")/$(basename "$also")" \
+    "$also_time" "$((also_peak / 1024))"
+fi
 if [ -n "$py_time" ]; then
   printf '%-36s %10s %11s MB\n' "numpy loadtxt + scipy curve_fit" "$py_time" "$((py_peak / 1024))"
 fi

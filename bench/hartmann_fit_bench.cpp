@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "adjustment/block_terms.h"
+#include "accelerated/count_lines.h"
+#include "accelerated/read_plain_lines.h"
 #include "adjustment/compute_start_values.h"
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
@@ -45,38 +48,61 @@ const MeasurementTable& LoadedTable() {
   return table;
 }
 
-// The first pass: count the lines.
-void BM_CountPass(benchmark::State& state) {
-  std::int64_t lines = 0;
-  TextReader reader;
-  for (auto _ : state) {
-    std::u16string reason;
-    OpenTextReader(reader, g_path, reason);
-    lines = CountLines(reader);
-    CloseTextReader(reader);
-    benchmark::DoNotOptimize(lines);
-  }
-  SetCounters(state, lines, g_file_bytes);
-}
-
-// Every line read and decoded to UTF-16 text.
+// Every line read through the plain reader, as the first pass does without the faster count.
 void BM_ReadLine(benchmark::State& state) {
   std::int64_t lines = 0;
   TextReader reader;
-  std::u16string line;
   for (auto _ : state) {
     std::u16string reason;
     OpenTextReader(reader, g_path, reason);
     lines = 0;
     while (!AtEnd(reader)) {
-      ReadLine(reader, line);
+      benchmark::DoNotOptimize(ReadLine(reader).data());
       ++lines;
     }
     CloseTextReader(reader);
-    benchmark::DoNotOptimize(line.data());
   }
   SetCounters(state, lines, g_file_bytes);
 }
+
+#if HARTMANN_FIT_ACCELERATED
+// The file's bytes in memory, for the faster readers alone.
+const std::vector<unsigned char>& FileBytes() {
+  static const std::vector<unsigned char> bytes = [] {
+    std::ifstream in(std::filesystem::path(std::string(g_path.begin(), g_path.end())),
+                     std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+// The bulk count of the first pass over the whole file in one span.
+void BM_CountLinesInBulk(benchmark::State& state) {
+  const std::vector<unsigned char>& bytes = FileBytes();
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    lines = accelerated::CountLines(bytes).lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  SetCounters(state, lines, static_cast<std::int64_t>(bytes.size()));
+}
+
+// The bulk reading of the second pass, as far as it takes the file's lines in one span.
+void BM_ReadPlainLinesInBulk(benchmark::State& state) {
+  const std::vector<unsigned char>& bytes = FileBytes();
+  const std::int64_t count = accelerated::CountLines(bytes).lines;
+  std::vector<float> x(static_cast<std::size_t>(count) + 1);
+  std::vector<float> n(static_cast<std::size_t>(count) + 1);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    lines = accelerated::ReadPlainLines(bytes, x.data(), n.data(), count).lines;
+    benchmark::DoNotOptimize(x.data());
+  }
+  SetCounters(state, lines, static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_CountLinesInBulk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlainLinesInBulk)->Unit(benchmark::kMillisecond);
+#endif
 
 // The whole load: both passes into the table.
 void BM_ReadMeasurementFile(benchmark::State& state) {
@@ -90,9 +116,8 @@ void BM_ReadMeasurementFile(benchmark::State& state) {
 
 // The fields of the file's first lines, as the load splits them.
 struct Fields {
-  std::vector<std::u16string> text;
-  std::vector<std::string> ascii;
-  std::int64_t chars = 0;
+  std::vector<std::string> text;
+  std::int64_t bytes = 0;
 };
 
 const Fields& SampleFields() {
@@ -101,14 +126,13 @@ const Fields& SampleFields() {
     TextReader reader;
     std::u16string reason;
     OpenTextReader(reader, g_path, reason);
-    std::u16string line, x, n;
     for (int k = 0; k < 100000 && !AtEnd(reader); ++k) {
-      ReadLine(reader, line);
-      SplitMeasurementLine(line, x, n);
-      for (const std::u16string* field : {&x, &n}) {
-        f.text.push_back(*field);
-        f.ascii.emplace_back(field->begin(), field->end());
-        f.chars += static_cast<std::int64_t>(field->size());
+      std::string_view x;
+      std::string_view n;
+      SplitMeasurementLine(ReadLine(reader), x, n);
+      for (const std::string_view field : {x, n}) {
+        f.text.emplace_back(field);
+        f.bytes += static_cast<std::int64_t>(field.size());
       }
     }
     CloseTextReader(reader);
@@ -120,20 +144,12 @@ const Fields& SampleFields() {
 void BM_ParseDecimal(benchmark::State& state) {
   const Fields& fields = SampleFields();
   for (auto _ : state) {
-    for (const std::u16string& text : fields.text) benchmark::DoNotOptimize(ParseDecimal(text));
+    for (const std::string& text : fields.text) benchmark::DoNotOptimize(ParseDecimal(text));
   }
-  SetCounters(state, static_cast<std::int64_t>(fields.text.size()), fields.chars);
+  SetCounters(state, static_cast<std::int64_t>(fields.text.size()), fields.bytes);
 }
 
-void BM_ParseAsciiDecimal(benchmark::State& state) {
-  const Fields& fields = SampleFields();
-  for (auto _ : state) {
-    for (const std::string& text : fields.ascii) benchmark::DoNotOptimize(ParseAsciiDecimal(text));
-  }
-  SetCounters(state, static_cast<std::int64_t>(fields.ascii.size()), fields.chars);
-}
-
-// One iteration's sums: the literal loop, then the one the program runs.
+// One iteration's sums: the literal loop as the tests have it, then the one the program runs.
 void BM_NormalSumsLiteral(benchmark::State& state) {
   const MeasurementTable& table = LoadedTable();
   const ModelParameters start = ComputeStartValues(table);
@@ -154,18 +170,14 @@ void BM_GatherNormalSums(benchmark::State& state) {
   SetCounters(state, table.count, table.count * 8);
 }
 
-// The program's sums with the terms forced to the baseline instructions (x86-64 without AVX2).
-void BM_GatherNormalSumsBaseline(benchmark::State& state) {
+// The plain program's own loop over all pairs, without the faster sums.
+void BM_PlainNormalSums(benchmark::State& state) {
   const MeasurementTable& table = LoadedTable();
   const ModelParameters start = ComputeStartValues(table);
-  const NormalSums fast = GatherNormalSumsBy(table, start, TermInstructions::kBaseline);
-  const NormalSums literal = GatherNormalSumsLiterally(table, start);
-  if (std::memcmp(&fast, &literal, sizeof fast) != 0) {
-    state.SkipWithError("the sums differ from the literal loop's in their bits");
-    return;
-  }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GatherNormalSumsBy(table, start, TermInstructions::kBaseline));
+    NormalSums s;
+    AddPairsToNormalSums(table, start, 1, s);
+    benchmark::DoNotOptimize(s);
   }
   SetCounters(state, table.count, table.count * 8);
 }
@@ -180,14 +192,12 @@ void BM_RunAdjustmentIteration(benchmark::State& state) {
   SetCounters(state, table.count, table.count * 8);
 }
 
-BENCHMARK(BM_CountPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMeasurementFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDecimal)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseAsciiDecimal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalSumsLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatherNormalSums)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GatherNormalSumsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainNormalSums)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunAdjustmentIteration)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,11 @@
 x is the wavelength in nm (an even sweep from 380 nm to 1060 nm with a little jitter), n the
 refractive index from the Sellmeier formula of N-BK7 plus Gaussian noise. The same seed
 gives the same file, byte for byte.
+
+--form writes the same data otherwise: random-order (the lines shuffled), crlf (CR LF line
+ends), trimmed (numbers without their trailing zeros, so that line lengths vary), exponents
+("%.4e,%.6e"), spaced ("x, n"), full ("%.18e,%.18e", as numpy's savetxt writes), micrometres
+("%.8f,%.9f" with x in micrometres) or long (60 decimals a number).
 """
 
 import argparse
@@ -21,15 +26,40 @@ def refractive_index(wavelength_nm):
     return math.sqrt(1.0 + sum(b * lam2 / (lam2 - c) for b, c in zip(B, C)))
 
 
-def write_lines(out, lines, seed, noise):
+def trimmed(text):
+    return text.rstrip("0").rstrip(".") if "." in text else text
+
+
+FORMS = {
+    "plain": lambda x, n: "%.4f,%.7f" % (x, n),
+    "random-order": lambda x, n: "%.4f,%.7f" % (x, n),
+    "crlf": lambda x, n: "%.4f,%.7f" % (x, n),
+    "trimmed": lambda x, n: trimmed("%.4f" % x) + "," + trimmed("%.7f" % n),
+    "exponents": lambda x, n: "%.4e,%.6e" % (x, n),
+    "spaced": lambda x, n: "%.4f, %.7f" % (x, n),
+    "full": lambda x, n: "%.18e,%.18e" % (x, n),
+    "micrometres": lambda x, n: "%.8f,%.9f" % (x / 1000.0, n),
+    "long": lambda x, n: "%.60f,%.60f" % (x, n),
+}
+
+
+def write_lines(out, lines, seed, noise, form="plain"):
     rng = random.Random(seed)
     start, stop = 380.0, 1060.0
     step = (stop - start) / max(lines - 1, 1)
-    chunk = []
+    text = FORMS[form]
+    end = "\r\n" if form == "crlf" else "\n"
+    order = list(range(lines))
+    if form == "random-order":
+        random.Random(seed + 1).shuffle(order)
+    pairs = []
     for i in range(lines):
         x = start + i * step + rng.uniform(-0.25, 0.25) * step
         n = refractive_index(x) + rng.gauss(0.0, noise)
-        chunk.append("%.4f,%.7f\n" % (x, n))
+        pairs.append((x, n))
+    chunk = []
+    for i in order:
+        chunk.append(text(*pairs[i]) + end)
         if len(chunk) == 65536:
             out.write("".join(chunk))
             chunk.clear()
@@ -41,15 +71,17 @@ def main():
     parser.add_argument("--lines", type=int, default=1_000_000, help="number of pairs")
     parser.add_argument("--seed", type=int, default=20240611, help="random seed")
     parser.add_argument("--noise", type=float, default=2e-5, help="standard deviation of n")
+    parser.add_argument("--form", choices=sorted(FORMS), default="plain",
+                        help="how the numbers and lines are written")
     parser.add_argument("output", help="file to write, - for standard output")
     args = parser.parse_args()
     if args.lines < 1:
         parser.error("--lines must be at least 1")
     if args.output == "-":
-        write_lines(sys.stdout, args.lines, args.seed, args.noise)
+        write_lines(sys.stdout, args.lines, args.seed, args.noise, args.form)
     else:
-        with open(args.output, "w", encoding="ascii", newline="\n") as out:
-            write_lines(out, args.lines, args.seed, args.noise)
+        with open(args.output, "w", encoding="ascii", newline="") as out:
+            write_lines(out, args.lines, args.seed, args.noise, args.form)
 
 
 if __name__ == "__main__":

@@ -38,3 +38,11 @@ else()
     target_compile_options(hartmann_fit_options INTERFACE -Werror)
   endif()
 endif()
+
+# Whether the faster readers and sums are built in (src/accelerated/); without them the program
+# is the plain one alone, with the same output.
+if(HARTMANN_FIT_ACCELERATED)
+  target_compile_definitions(hartmann_fit_options INTERFACE HARTMANN_FIT_ACCELERATED=1)
+else()
+  target_compile_definitions(hartmann_fit_options INTERFACE HARTMANN_FIT_ACCELERATED=0)
+endif()

@@ -1,5 +1,6 @@
-// Arbitrary bytes as a data file, loaded through the real reader from a memory file that
-// is read in 4096-byte buffers as a disk file is.
+// Arbitrary bytes as a data file, loaded through the real reader from a memory file that is
+// read as a disk file is, and once more in short reads; the load (with the faster readers
+// where the build has them) must give the pairs of the plain reading, line by line.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,17 @@
 #include <string>
 
 #include "../tests/support/memory_file_access.h"
+#include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
+#include "measurements/split_measurement_line.h"
+#include "measurements/text_reader.h"
+
+// The checks themselves need no coverage of their own; without it they take far less time.
+#if defined(__clang__)
+#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define NO_COVERAGE
+#endif
 
 namespace {
 
@@ -27,7 +38,7 @@ void Check(bool condition, const char* what) {
 // The line rules read once more, as plainly as they are said: LF, CR LF, a lone CR and NUL
 // end a line; a lead byte takes its 1, 2 or 3 following bytes whatever they are, and a file
 // that ends among them ends the line; a line end at the very end starts no further line.
-std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
+NO_COVERAGE std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
   std::int64_t lines = 0;
   std::size_t i = 0;
   while (i < size) {
@@ -53,17 +64,21 @@ std::int64_t CountLinesByTheRules(const unsigned char* data, std::size_t size) {
   return lines;
 }
 
-bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
+NO_COVERAGE bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {
   return a.count == b.count && a.x.size() == b.x.size() && a.n.size() == b.n.size() &&
          std::memcmp(a.x.data(), b.x.data(), a.x.size() * sizeof(float)) == 0 &&
          std::memcmp(a.n.data(), b.n.data(), a.n.size() * sizeof(float)) == 0;
 }
 
-MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
+void SetFile(const std::string& bytes, std::size_t chunk) {
   MemoryFileVersion version;
   version.bytes = bytes;
   version.chunk = chunk;
   hartmann::testing::SetMemoryFile(kPath, {version});
+}
+
+MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
+  SetFile(bytes, chunk);
   MeasurementTable table;
   const hartmann::LoadStatus status = hartmann::ReadMeasurementFile(kPath, table);
   Check(status.ok, "a readable file loads");
@@ -72,13 +87,38 @@ MeasurementTable Load(const std::string& bytes, std::size_t chunk) {
   return table;
 }
 
-}  // namespace
+// The plain program's reading: every line through ReadLine, SplitMeasurementLine and
+// ParseDecimal.
+MeasurementTable PlainReading(const std::string& bytes) {
+  SetFile(bytes, 4096);
+  MeasurementTable table;
+  table.x.push_back(0.0f);
+  table.n.push_back(0.0f);
+  hartmann::TextReader reader;
+  std::u16string reason;
+  Check(hartmann::OpenTextReader(reader, kPath, reason), "the file opens");
+  float x = 0.0f;
+  float n = 0.0f;
+  while (!hartmann::AtEnd(reader)) {
+    std::string_view x_text;
+    std::string_view n_text;
+    if (hartmann::SplitMeasurementLine(hartmann::ReadLine(reader), x_text, n_text)) {
+      x = hartmann::ParseDecimal(x_text);
+      n = hartmann::ParseDecimal(n_text);
+    }
+    table.x.push_back(x);
+    table.n.push_back(n);
+    ++table.count;
+  }
+  hartmann::CloseTextReader(reader);
+  hartmann::testing::ClearMemoryFiles();
+  return table;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const MeasurementTable table = Load(bytes, 4096);
-
-  Check(table.count == CountLinesByTheRules(data, size), "count is the number of lines");
+// What every table the load leaves must show.
+NO_COVERAGE void CheckTable(const MeasurementTable& table, const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  Check(table.count == CountLinesByTheRules(data, bytes.size()), "count is the number of lines");
   Check(table.x.size() == static_cast<std::size_t>(table.count) + 1, "x has count + 1 slots");
   Check(table.n.size() == static_cast<std::size_t>(table.count) + 1, "n has count + 1 slots");
   Check(std::bit_cast<std::uint32_t>(table.x[0]) == 0, "slot 0 of x is +0");
@@ -99,9 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a file without commas gives (0, 0) pairs");
     }
   }
+}
 
-  Check(SameBits(table, Load(bytes, 4096)), "the same bytes load to the same table");
-  // Reads that bring fewer bytes, ending anywhere in a line, change nothing.
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const MeasurementTable table = Load(bytes, 4096);
+  CheckTable(table, bytes);
+  Check(SameBits(table, PlainReading(bytes)), "the load gives the plain reading's pairs");
+  // Reads that bring fewer bytes, ending anywhere in a line, change nothing; nothing of one
+  // load stays for the next.
   const std::size_t chunk = size == 0 ? 1 : 1 + data[size - 1] % 13;
   Check(SameBits(table, Load(bytes, chunk)), "short reads load to the same table");
   return 0;

@@ -1,11 +1,11 @@
-// Arbitrary UTF-16 text (the input's bytes as little-endian code units) as a field.
+// Arbitrary bytes as a field.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
+#include <string_view>
 
 #include "measurements/parse_decimal.h"
 
@@ -17,30 +17,28 @@ void Check(bool condition, const char* what) {
   std::abort();
 }
 
-char16_t Lower(char16_t ch) {
-  return ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch;
+char Lower(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-bool IsWord(const std::u16string& text, const char16_t* word) {
-  std::size_t i = 0;
-  for (; word[i] != 0; ++i) {
-    if (i >= text.size() || Lower(text[i]) != Lower(word[i])) return false;
+bool IsWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (Lower(text[i]) != Lower(word[i])) return false;
   }
-  return i == text.size();
+  return true;
 }
 
-bool IsAsciiSpace(char16_t ch) {
-  return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
+bool IsAsciiSpace(char ch) {
+  return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
-// The text as ASCII when every unit is one of the characters the number scan knows.
-bool NumberAlphabetOnly(const std::u16string& text, std::string& ascii) {
-  ascii.clear();
-  for (const char16_t ch : text) {
-    const bool known = IsAsciiSpace(ch) || (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'+' ||
-                       ch == u'-' || ch == u'e' || ch == u'E';
+// Whether every byte is one of the characters the number scan knows.
+bool NumberAlphabetOnly(std::string_view text) {
+  for (const char ch : text) {
+    const bool known = IsAsciiSpace(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '+' ||
+                       ch == '-' || ch == 'e' || ch == 'E';
     if (!known) return false;
-    ascii.push_back(static_cast<char>(ch));
   }
   return true;
 }
@@ -48,30 +46,27 @@ bool NumberAlphabetOnly(const std::u16string& text, std::string& ascii) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < size; i += 2) {
-    text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-  }
+  const std::string text(reinterpret_cast<const char*>(data), size);
   const float value = hartmann::ParseDecimal(text);
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
 
-  const bool nan_word = IsWord(text, u"nan");
+  const bool nan_word = IsWord(text, "nan");
   Check((value != value) == nan_word, "a NaN comes from the word NaN and from nothing else");
   if (nan_word) Check(bits == 0xFFC00000u, "the NaN has the bits 0xFFC00000");
-  if (IsWord(text, u"+infinity")) Check(bits == 0x7F800000u, "+Infinity by name");
-  if (IsWord(text, u"-infinity")) Check(bits == 0xFF800000u, "-Infinity by name");
+  if (IsWord(text, "+infinity")) Check(bits == 0x7F800000u, "+Infinity by name");
+  if (IsWord(text, "-infinity")) Check(bits == 0xFF800000u, "-Infinity by name");
 
   // Up to 19 digits after optional white space and sign: the integer, rounded once.
   std::size_t i = 0;
   while (i < text.size() && IsAsciiSpace(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t digits = text.size() - i;
   bool all_digits = digits > 0 && digits <= 19;
   std::uint64_t integer = 0;
   for (std::size_t k = i; all_digits && k < text.size(); ++k) {
-    all_digits = text[k] >= u'0' && text[k] <= u'9';
-    integer = integer * 10 + static_cast<std::uint64_t>(text[k] - u'0');
+    all_digits = text[k] >= '0' && text[k] <= '9';
+    integer = integer * 10 + static_cast<std::uint64_t>(text[k] - '0');
   }
   if (all_digits) {
     const float expected = static_cast<float>(integer);
@@ -79,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Texts of the number's own characters read as the C library reads them: the same grammar
-  // without the names, hexadecimal forms or locales that could tell them apart.
-  std::string ascii;
-  if (NumberAlphabetOnly(text, ascii)) {
-    const float expected = std::strtof(ascii.c_str(), nullptr);
+  // without the names, hexadecimal forms or locales that could tell them apart. A NUL ends
+  // the C library's text.
+  if (NumberAlphabetOnly(text)) {
+    const float expected = std::strtof(text.c_str(), nullptr);
     Check(bits == std::bit_cast<std::uint32_t>(expected), "the same value as strtof");
   }
   return 0;

@@ -20,7 +20,7 @@ if grep -q 'ERROR OCCURRED' "$work/bench.txt"; then
   echo "benchmark reported an error" >&2
   exit 1
 fi
-for name in BM_CountPass BM_ReadLine BM_ReadMeasurementFile BM_ParseDecimal \
+for name in BM_ReadLine BM_ReadMeasurementFile BM_ParseDecimal BM_PlainNormalSums \
   BM_NormalSumsLiteral BM_GatherNormalSums BM_RunAdjustmentIteration; do
   grep -q "^$name " "$work/bench.txt" || { echo "missing benchmark $name" >&2; exit 1; }
 done

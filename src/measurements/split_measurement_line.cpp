@@ -2,12 +2,14 @@
 
 namespace hartmann {
 
-bool SplitMeasurementLine(const std::u16string& line, std::u16string& x_text,
-                          std::u16string& n_text) {
-  const std::size_t comma = line.find(u',');
-  if (comma == std::u16string::npos) return false;
-  x_text.assign(line, 0, comma);
-  n_text.assign(line, comma + 1, std::u16string::npos);
+// The comma byte is the comma of the line's text: no ill-formed UTF-8 sequence swallows an
+// ASCII byte.
+bool SplitMeasurementLine(std::string_view line, std::string_view& x_text,
+                          std::string_view& n_text) {
+  const std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return false;
+  x_text = line.substr(0, comma);
+  n_text = line.substr(comma + 1);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,27 +10,25 @@
 
 namespace hartmann {
 
-// An open data file read through a buffer of 4096 bytes. The unread bytes are always the tail
-// of the last refill: the next byte to serve stands at position fill - unread of buffer.
-//
-// The file is taken from the system in blocks of many buffers (fewer system calls); each
-// refill then serves the next 4096 bytes of the block. A file opened for reading alone gives
-// the same bytes in whatever pieces it is read, and the line rules see only the bytes and the
-// end of the file, never where one fill ends, so the lines are the same as with reads of 4096.
+// An open data file, read through a buffer. The unread bytes are always the tail of the last
+// fill. The buffer starts at 4096 bytes and grows while the file keeps filling it, so a small
+// file never pays for a big one. Only text_reader.cpp touches the fields.
 struct TextReader {
-  static constexpr std::size_t kBufferSize = 4096;
-  static constexpr std::size_t kBlockSize = 64 * kBufferSize;
+  static constexpr std::size_t kFirstBufferSize = 4096;
+  static constexpr std::size_t kLargestBufferSize = 256 * 1024;
+
+  TextReader() = default;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
 
   platform::FileHandle file = platform::kNoFile;
-  const unsigned char* buffer = nullptr;  // the current fill, inside block
+  std::vector<unsigned char> buffer;
   std::size_t fill = 0;
   std::size_t unread = 0;
-  bool failed = false;     // a read error happened; the reader then behaves as at its end
-  std::u16string reason;   // the system's text for that error
-  std::string line_bytes;  // collected bytes of a line that does not lie whole in one fill
-  std::vector<unsigned char> block;  // bytes read from the file and not yet served by a refill
-  std::size_t block_size = 0;        // bytes the last block read brought
-  std::size_t block_served = 0;      // of those, bytes handed to refills so far
+  bool failed = false;    // a read error happened; the reader then behaves as at its end
+  std::u16string reason;  // the system's text for that error
+  std::string line;       // the bytes of the last line read
 };
 
 // Opens the file for reading; false with a reason when it cannot be opened.
@@ -40,20 +38,16 @@ void CloseTextReader(TextReader& reader);
 // True when no byte follows. A reader that is not open, or whose file failed, is at its end.
 bool AtEnd(TextReader& reader);
 
-// Reads one line and gives its text without the line end.
-void ReadLine(TextReader& reader, std::u16string& line);
+// Reads one line and gives its bytes without the line end; the view holds until the next
+// call on the reader.
+std::string_view ReadLine(TextReader& reader);
 
-// Reads one line by ReadLine's rules and gives its bytes undecoded, without the line end: a
-// stray continuation byte or a byte from 0xF8 up stands as "?", a character cut short by the
-// end of the file is left out. The view holds until the next call on the reader. ascii tells
-// that every byte is below 0x80, so that the line's text is its bytes, one character each.
-std::string_view ReadLineBytes(TextReader& reader, bool& ascii);
+// Whether a read failed, and why.
+bool ReadFailed(const TextReader& reader, std::u16string& reason);
 
-// Reads one line by the same byte rules as ReadLine and throws it away, without decoding it.
-void SkipLine(TextReader& reader);
-
-// Reads to the end of the file and gives the number of lines it held from where the reader
-// stood: what `while (!AtEnd(reader)) { ++count; SkipLine(reader); }` counts.
-std::int64_t CountLines(TextReader& reader);
+// The unread bytes of the current fill, for readers that take many lines at once, and how
+// they hand back the bytes they took. Lines begin at the first unread byte.
+std::span<const unsigned char> UnreadBytes(const TextReader& reader);
+void ConsumeBytes(TextReader& reader, std::size_t bytes);
 
 }  // namespace hartmann

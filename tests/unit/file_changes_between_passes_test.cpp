@@ -4,10 +4,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../support/allocation_limit.h"
 #include "../support/memory_file_access.h"
 #include "measurements/read_measurement_file.h"
 #include "table_fixtures.h"
@@ -136,6 +138,39 @@ TEST_F(FileChangesBetweenPasses, AFileThatFailsInEitherPassIsReportedWithItsReas
     // Whatever the failed load left, it never holds more slots than its count gives.
     EXPECT_EQ(table.x.size(), table.n.size());
     EXPECT_LE(table.x.size(), static_cast<std::size_t>(table.count) + 1);
+  }
+}
+
+struct MemoryRow {
+  const char* what;
+  std::vector<MemoryFileVersion> versions;
+  std::size_t largest_allocation;
+};
+
+// Out of memory anywhere in the load (a long line's bytes in either pass, the tables): the load
+// fails with that reason, closes the file and leaves no table.
+TEST_F(FileChangesBetweenPasses, OutOfMemoryInEitherPassIsReportedAndClosesTheFile) {
+  const std::string long_line = "1," + std::string(100000, '7') + "\n";
+  const MemoryRow rows[] = {
+      {"a long line in the first pass", {Version("1,2\n" + long_line + "3,4\n")}, 50000},
+      {"a line that grows long before the second pass",
+       {Version("1,2\n5,6\n3,4\n"), Version("1,2\n" + long_line + "3,4\n")},
+       50000},
+      {"tables of 100001 slots", {Version(std::string(100000, '\n'))}, 200000},
+  };
+  for (const MemoryRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    testing::SetMemoryFile(kPath, row.versions);
+    MeasurementTable table;
+    testing::SetLargestAllocation(row.largest_allocation);
+    const LoadStatus status = ReadMeasurementFile(kPath, table);
+    testing::SetLargestAllocation(std::numeric_limits<std::size_t>::max());
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.reason, u"nicht genug Arbeitsspeicher");
+    EXPECT_EQ(testing::OpenMemoryFileCount(), 0);
+    EXPECT_EQ(table.count, 0);
+    EXPECT_TRUE(table.x.empty());
+    EXPECT_TRUE(table.n.empty());
   }
 }
 

@@ -1,5 +1,6 @@
-// The sums gathered block-wise must equal, bit for bit, the sums of the plain loop that adds
-// pair after pair as the steps read, also where terms are infinite or NaN.
+// The sums where the build adds pairs faster (AVX2) must equal, bit for bit, the sums of the
+// plain program's literal loop, which adds pair after pair as the steps read, also where terms
+// are infinite or NaN.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,9 +13,8 @@
 #include <vector>
 
 #include "../support/literal_normal_sums.h"
-#include "adjustment/block_terms.h"
+#include "accelerated/normal_sums.h"
 #include "adjustment/gather_normal_sums.h"
-#include "adjustment/run_adjustment_iteration.h"
 
 namespace hartmann {
 namespace {
@@ -32,25 +32,23 @@ std::vector<std::uint32_t> Bits(const NormalSums& s) {
   return bits;
 }
 
-// Every set of instructions the terms can be worked out with on this machine: the baseline
-// always, AVX2 where the build holds it and the processor runs it.
-std::vector<TermInstructions> AvailableInstructions() {
-  std::vector<TermInstructions> all = {TermInstructions::kBaseline};
-  if (FastestTermInstructions() == TermInstructions::kAvx2) all.push_back(TermInstructions::kAvx2);
-  return all;
+// The plain program's own loop over all pairs.
+NormalSums PlainSums(const MeasurementTable& table, const ModelParameters& parameters) {
+  NormalSums s;
+  AddPairsToNormalSums(table, parameters, 1, s);
+  return s;
 }
 
-std::string Name(TermInstructions instructions) {
-  return instructions == TermInstructions::kAvx2 ? "AVX2 terms" : "baseline terms";
-}
-
-// On an x86-64 machine with AVX2 both ways are tested; elsewhere this says why one is missing.
-TEST(GatherNormalSumsBits, BothInstructionSetsAreTestedWhereTheMachineHasThem) {
-  if (!Avx2TermsBuilt()) GTEST_SKIP() << "this build holds the baseline terms only";
-  if (FastestTermInstructions() != TermInstructions::kAvx2) {
-    GTEST_SKIP() << "this processor does not run AVX2; only the baseline terms are tested";
-  }
-  EXPECT_EQ(AvailableInstructions().size(), 2u);
+// On an x86-64 machine with AVX2 the faster sums take all whole groups of four pairs; elsewhere
+// this says why the tests below see the plain loop alone.
+TEST(GatherNormalSumsBits, TheFasterSumsRunWhereTheMachineHasThem) {
+  if (!HARTMANN_FIT_ACCELERATED) GTEST_SKIP() << "this build holds the plain sums only";
+  const std::vector<float> values(12, 1.5f);
+  NormalSums s;
+  const std::int64_t added =
+      accelerated::AddNormalSums(values.data(), values.data(), 11, 1.0, 2.0, 0.5, s);
+  if (added == 0) GTEST_SKIP() << "this processor does not run AVX2; only the plain loop runs";
+  EXPECT_EQ(added, 8);
 }
 
 MeasurementTable RandomTable(std::mt19937_64& random, std::int64_t count, bool wild, float x0) {
@@ -116,13 +114,10 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
       SCOPED_TRACE("count " + std::to_string(row.count) + (row.wild ? ", wild" : "") + ", repeat " +
                    std::to_string(repeat));
       const MeasurementTable table = RandomTable(random, row.count, row.wild, row.parameters.x0);
-      const std::vector<std::uint32_t> literal =
-          Bits(GatherNormalSumsLiterally(table, row.parameters));
-      EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)), literal);
-      for (const TermInstructions instructions : AvailableInstructions()) {
-        SCOPED_TRACE(Name(instructions));
-        EXPECT_EQ(Bits(GatherNormalSumsBy(table, row.parameters, instructions)), literal);
-      }
+      const std::vector<std::uint32_t> plain = Bits(PlainSums(table, row.parameters));
+      EXPECT_EQ(Bits(GatherNormalSums(table, row.parameters)), plain);
+      // The loop as the steps read, written once more apart from the program.
+      EXPECT_EQ(Bits(GatherNormalSumsLiterally(table, row.parameters)), plain);
     }
   }
 }
@@ -130,17 +125,16 @@ TEST(GatherNormalSumsBits, EqualToThePlainLoopOnRandomTables) {
 // A pair at the pole (x = x0) makes d zero; the sums turn infinite or NaN the same way.
 TEST(GatherNormalSumsBits, PairAtThePoleGivesTheSameInfinitiesAndNaN) {
   MeasurementTable table;
-  table.count = 3;
-  table.x = {0.0f, 400.0f, 180.0f, 500.0f};
-  table.n = {0.0f, 1.52f, 1.6f, 1.51f};
+  // Nine pairs: the pole among the first eight, which the faster sums take, and at the last.
+  table.count = 9;
+  table.x = {0.0f, 400.0f, 180.0f, 500.0f, 450.0f, 600.0f, 180.0f, 700.0f, 800.0f, 180.0f};
+  table.n = {0.0f, 1.52f, 1.6f, 1.51f, 1.515f, 1.505f, 1.7f, 1.5f, 1.49f, 1.8f};
   for (const ModelParameters& parameters :
        {ModelParameters{1.5f, 3.0f, 180.0f}, ModelParameters{1.5f, -3.0f, 180.0f},
         ModelParameters{1.5f, 0.0f, 180.0f}}) {
-    for (const TermInstructions instructions : AvailableInstructions()) {
-      SCOPED_TRACE(Name(instructions));
-      EXPECT_EQ(Bits(GatherNormalSumsBy(table, parameters, instructions)),
-                Bits(GatherNormalSumsLiterally(table, parameters)));
-    }
+    EXPECT_EQ(Bits(GatherNormalSums(table, parameters)), Bits(PlainSums(table, parameters)));
+    EXPECT_EQ(Bits(GatherNormalSumsLiterally(table, parameters)),
+              Bits(PlainSums(table, parameters)));
   }
 }
 

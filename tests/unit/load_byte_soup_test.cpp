@@ -1,5 +1,7 @@
-// The reader takes plain bytes in runs and counts lines in bulk; on any bytes it must find the
-// lines, texts and pairs that a plain reading finds which takes the file one byte at a time.
+// The load reads plain lines in bulk and counts lines in bulk where the build has the faster
+// readers; on any bytes it must give the pairs of the plain program's own reading, line by line
+// through ReadLine, SplitMeasurementLine and ParseDecimal. And ReadLine must find the lines and
+// texts that a reading one byte at a time finds.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,9 +14,8 @@
 
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
+#include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
-#include "measurements/utf8_decode.h"
-#include "reference_parse_decimal.h"
 
 namespace hartmann {
 namespace {
@@ -57,22 +58,41 @@ struct PlainTable {
   std::vector<std::uint32_t> n;
 };
 
-PlainTable PlainLoad(const std::string& file) {
+// The pairs of those lines by the plain program's split and number scan.
+PlainTable PlainLoad(const std::vector<std::string>& lines) {
   PlainTable table;
-  std::u16string x_text;
-  std::u16string n_text;
-  for (const std::string& bytes : PlainLines(file)) {
-    std::u16string line;
-    DecodeUtf8(bytes, line);
-    const std::size_t comma = line.find(u',');
-    if (comma != std::u16string::npos) {
-      x_text = line.substr(0, comma);
-      n_text = line.substr(comma + 1);
+  float x = 0.0f;
+  float n = 0.0f;
+  for (const std::string& line : lines) {
+    std::string_view x_text;
+    std::string_view n_text;
+    if (SplitMeasurementLine(line, x_text, n_text)) {
+      x = ParseDecimal(x_text);
+      n = ParseDecimal(n_text);
     }
-    table.x.push_back(std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(x_text)));
-    table.n.push_back(std::bit_cast<std::uint32_t>(testing::ReferenceParseDecimal(n_text)));
+    table.x.push_back(std::bit_cast<std::uint32_t>(x));
+    table.n.push_back(std::bit_cast<std::uint32_t>(n));
   }
   return table;
+}
+
+// Where the reader's fills end in a file that keeps filling them: the buffer doubles from its
+// first size to its largest.
+std::vector<std::size_t> FillEnds() {
+  std::vector<std::size_t> ends;
+  std::size_t end = 0;
+  for (std::size_t size = TextReader::kFirstBufferSize; ends.size() < 9;
+       size = std::min(2 * size, TextReader::kLargestBufferSize)) {
+    end += size;
+    ends.push_back(end);
+  }
+  return ends;
+}
+
+// The first fill, one in the middle of the growth, the last one that grows, and a full-size one.
+std::vector<std::size_t> SomeFillEnds() {
+  const std::vector<std::size_t> ends = FillEnds();
+  return {ends[0], ends[2], ends[5], ends[7]};
 }
 
 class LoadByteSoup : public ::testing::Test {
@@ -90,7 +110,7 @@ class LoadByteSoup : public ::testing::Test {
     return std::u16string(name.begin(), name.end());
   }
 
-  // Loads the bytes every way the reader offers and compares each with the plain reading.
+  // ReadLine against the reading one byte at a time, and the load against the plain reading.
   void ExpectSameAsPlainReading(const std::string& bytes) {
     const std::u16string path = Write(bytes);
     const std::vector<std::string> lines = PlainLines(bytes);
@@ -98,36 +118,14 @@ class LoadByteSoup : public ::testing::Test {
     TextReader reader;
     std::u16string reason;
     ASSERT_TRUE(OpenTextReader(reader, path, reason));
-    EXPECT_EQ(CountLines(reader), static_cast<std::int64_t>(lines.size()));
+    std::vector<std::string> texts;
+    while (!AtEnd(reader)) texts.emplace_back(ReadLine(reader));
     CloseTextReader(reader);
-
-    ASSERT_TRUE(OpenTextReader(reader, path, reason));
-    std::int64_t skipped = 0;
-    while (!AtEnd(reader)) {
-      ++skipped;
-      SkipLine(reader);
-    }
-    EXPECT_EQ(skipped, static_cast<std::int64_t>(lines.size()));
-    CloseTextReader(reader);
-
-    ASSERT_TRUE(OpenTextReader(reader, path, reason));
-    std::vector<std::u16string> texts;
-    std::u16string text;
-    while (!AtEnd(reader)) {
-      ReadLine(reader, text);
-      texts.push_back(text);
-    }
-    CloseTextReader(reader);
-    std::vector<std::u16string> expected_texts;
-    for (const std::string& line : lines) {
-      DecodeUtf8(line, text);
-      expected_texts.push_back(text);
-    }
-    EXPECT_EQ(texts, expected_texts);
+    EXPECT_EQ(texts, lines);
 
     MeasurementTable table;
     ASSERT_TRUE(ReadMeasurementFile(path, table).ok);
-    const PlainTable expected = PlainLoad(bytes);
+    const PlainTable expected = PlainLoad(lines);
     ASSERT_EQ(table.count, static_cast<std::int64_t>(lines.size()));
     ASSERT_EQ(table.x.size(), lines.size() + 1);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(table.x[0]), 0u);
@@ -202,14 +200,14 @@ TEST_F(LoadByteSoup, RandomBytesReadAsThePlainReadingReadsThem) {
   }
 }
 
-// A line end, a lead byte or a CR right at the end of a 4096-byte fill, or of a block of
-// fills, has its next bytes in the next fill.
+// A line end, a lead byte or a CR right at the end of a fill has its next bytes in the next
+// fill.
 TEST_F(LoadByteSoup, SpecialBytesAtTheEndOfAFillOrBlock) {
   const std::vector<std::string> specials = {
       "\r",     "\r\n",     "\n",           std::string(1, '\0'),
       "\xC3",   "\xE2\x82", "\xF0\x9F\x98", "\xF0",
       "\xC3\n", "\r\r",     "\x80",         "5,"};
-  for (const std::size_t boundary : {std::size_t{4096}, TextReader::kBlockSize}) {
+  for (const std::size_t boundary : SomeFillEnds()) {
     for (const std::string& special : specials) {
       for (std::size_t shift = 0; shift < 4; ++shift) {
         for (const std::string& tail : {std::string(), std::string("\n"), std::string("7,8\n"),
@@ -282,12 +280,12 @@ TEST_F(LoadByteSoup, PlainLinesOfEveryShapeReadAsThePlainReadingReadsThem) {
   }
 }
 
-// Plain lines read straight from the fill stop where a line runs over the end of the fill, or
-// of a block of fills; each place of that end within the line, with each line end, reads the
-// same. A CR as the last byte there must wait for the next fill to see whether LF follows.
+// Lines read in bulk from the fill stop where a line runs over the end of the fill; each place
+// of that end within the line, with each line end, reads the same. A CR as the last byte there
+// must wait for the next fill to see whether LF follows.
 TEST_F(LoadByteSoup, PlainLineAcrossTheEndOfAFillOrBlockAtEveryOffset) {
   const std::string line = "412.5,1.5321234";
-  for (const std::size_t boundary : {std::size_t{4096}, TextReader::kBlockSize}) {
+  for (const std::size_t boundary : SomeFillEnds()) {
     for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string("\r")}) {
       for (std::size_t offset = 0; offset <= line.size() + end.size(); ++offset) {
         SCOPED_TRACE("boundary " + std::to_string(boundary) + ", offset " + std::to_string(offset) +
@@ -450,25 +448,28 @@ TEST_F(LoadByteSoup, LinesWhoseShapesTakeTurns) {
 
 // A line of the wide shape with a field of 16 bytes has its n 17 bytes in, and n's 16 bytes
 // reach one byte beyond the 32 that each line may look at. Such a line 32 bytes before the
-// end of a block (the end of the reader's memory) must be left to the plain way.
-TEST_F(LoadByteSoup, WideLineThirtyTwoBytesBeforeTheEndOfABlock) {
+// end of a fill that fills the buffer (the end of the reader's memory) must be left to the
+// plain reading.
+TEST_F(LoadByteSoup, WideLineThirtyTwoBytesBeforeTheEndOfAFill) {
   const std::string line = "1234567.89012345,1.5\n";  // 21 bytes
-  for (std::size_t shift = 0; shift < 3; ++shift) {
-    SCOPED_TRACE("shift " + std::to_string(shift));
-    // The first line makes the others start at the end of the block less 32, 31 and 30.
-    const std::size_t first = (TextReader::kBlockSize - 32 + shift) % line.size();
-    std::string bytes = std::string(first - 3, '7') + ",8\n";
-    while (bytes.size() < TextReader::kBlockSize + 100) bytes += line;
-    ExpectSameAsPlainReading(bytes);
+  for (const std::size_t fill_end : SomeFillEnds()) {
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+      SCOPED_TRACE("fill end " + std::to_string(fill_end) + ", shift " + std::to_string(shift));
+      // The first line makes the others start at the end of the fill less 32, 31 and 30.
+      const std::size_t first = (fill_end - 32 + shift) % line.size() + line.size();
+      std::string bytes = std::string(first - 3, '7') + ",8\n";
+      while (bytes.size() < fill_end + 100) bytes += line;
+      ExpectSameAsPlainReading(bytes);
+    }
   }
 }
 
-// The count of the first pass takes LFs eight bytes at a time, in counters of one byte each;
-// fills of nothing but LFs put the most on each counter.
+// The bulk count of the first pass keeps counters of one byte each; fills of nothing but LFs
+// put the most on each counter.
 TEST_F(LoadByteSoup, LongRunsOfLineFeedsCountInFull) {
   for (const std::string& bytes :
        {std::string(10000, '\n'), std::string(4095, '\n') + "1,2" + std::string(5000, '\n'),
-        "1,2" + std::string(2 * TextReader::kBufferSize, '\n') + "\r"}) {
+        "1,2" + std::string(2 * TextReader::kLargestBufferSize, '\n') + "\r"}) {
     SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
     ExpectSameAsPlainReading(bytes);
   }

@@ -341,8 +341,30 @@ def case_too_many_lines_for_memory(args, work):
     with open(path, "wb") as f:
         f.write(b"\n" * 100_000_000)
     try:
-        refused(args, work, name, "nicht genug Arbeitsspeicher für alle Zeilen der Datei",
+        refused(args, work, name, "nicht genug Arbeitsspeicher",
                 prefix=("bash", "-c", 'ulimit -v 600000 && exec "$0"'), timeout=120)
+    finally:
+        os.remove(path)
+
+
+def case_line_too_long_for_memory(args, work):
+    """One line of 300 MB (an umlaut, 300 million digits, ",1"), then two good lines: with
+    400 MB of address space its bytes cannot be held. The user is told, and the next file
+    loads as usual."""
+    if "ASAN_OPTIONS" in os.environ:
+        print("SKIP: the sanitizers need an unlimited address space")
+        sys.exit(SKIPPED)
+    name = "eine-riesige-zeile.csv"
+    path = os.path.join(work, name)
+    with open(path, "wb") as f:
+        f.write("ä".encode("utf-8"))
+        block = b"7" * 10_000_000
+        for _ in range(30):
+            f.write(block)
+        f.write(b",1\n400,1.5\n500,1.4\n")
+    try:
+        refused(args, work, name, "nicht genug Arbeitsspeicher",
+                prefix=("bash", "-c", 'ulimit -v 400000 && exec "$0"'), timeout=120)
     finally:
         os.remove(path)
 

@@ -1,10 +1,10 @@
-#include "measurements/line_shape.h"
+#include "accelerated/line_shape.h"
 
 #include <initializer_list>
 
-#include "measurements/short_decimal.h"
+#include "accelerated/decimal_digits.h"
 
-namespace hartmann {
+namespace hartmann::accelerated {
 namespace {
 
 inline bool IsDigitByte(unsigned char byte) {
@@ -97,4 +97,4 @@ bool LearnLineShape(const unsigned char* line, std::size_t size, LineShape& shap
   return true;
 }
 
-}  // namespace hartmann
+}  // namespace hartmann::accelerated

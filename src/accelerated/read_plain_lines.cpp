@@ -1,13 +1,15 @@
-#include "measurements/read_plain_pairs.h"
+#include "accelerated/read_plain_lines.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "measurements/short_decimal.h"
+#include "accelerated/avx2.h"
+#include "accelerated/decimal_digits.h"
+#include "accelerated/line_shape.h"
 
-namespace hartmann {
+namespace hartmann::accelerated {
 namespace {
 
 inline bool IsDigitByte(unsigned char byte) {
@@ -107,10 +109,25 @@ inline bool ReadWindowDigits(const unsigned char* q, const unsigned char*& stop,
   return true;
 }
 
-// Reads a plain number (blanks, sign, at most 19 digits with at most one point) from p and
-// gives where it stops; nullptr when the number has another form, is left to the full scan,
-// or runs to the end of the fill. A blank is a space or tab here; the general way also skips
-// vertical tab and form feed, and takes every such field.
+// Reads an exponent (e or E, a sign, one to four digits) from q on into exponent, and gives
+// where it stops; nullptr for a mark without digits (then it is no part of the number, and text
+// follows the number) or for more digits.
+inline const unsigned char* ReadExponent(const unsigned char* q, const unsigned char* end,
+                                         int& exponent) {
+  const unsigned char* r = q + 1;
+  const bool negative = r != end && *r == '-';
+  if (r != end && (*r == '+' || *r == '-')) ++r;
+  const unsigned char* const digits = r;
+  for (; r != end && IsDigitByte(*r) && r - digits < 4; ++r) exponent = exponent * 10 + (*r - '0');
+  if (r == digits || (r != end && IsDigitByte(*r))) return nullptr;
+  if (negative) exponent = -exponent;
+  return r;
+}
+
+// Reads a plain number (blanks, sign, at most 19 digits with at most one point, an exponent)
+// from p and gives where it stops; nullptr when the number has another form, is left to the
+// number scan, or runs to the end of the fill. A blank is a space or tab here; the number scan
+// also skips vertical tab and form feed, and takes every such field.
 inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsigned char* end,
                                             float& value) {
   bool negative = false;
@@ -137,8 +154,10 @@ inline const unsigned char* ReadPlainNumber(const unsigned char* p, const unsign
       digits += scale;
     }
   }
-  if (q == end || digits == 0 || digits > 19 ||
-      !ShortDecimalToFloat(mantissa, scale, negative, value)) {
+  int exponent = 0;
+  if (q != end && (*q == 'e' || *q == 'E')) q = ReadExponent(q, end, exponent);
+  if (q == nullptr || q == end || digits == 0 || digits > 19 ||
+      !DecimalDigitsToFloat(mantissa, exponent - static_cast<int>(scale), negative, value)) {
     return nullptr;
   }
   return q;
@@ -161,11 +180,24 @@ inline const unsigned char* ReadPlainLine(const unsigned char* p, const unsigned
   return nullptr;  // text behind n, or a CR at the end of the fill
 }
 
+// What one call keeps while it reads: the shapes of lines read lately, and how many lines to
+// read before it tries to learn a shape again after a line without one, or a line that none of
+// the shapes fitted (files whose lines all differ then pay for learning only now and then).
+struct ShapeMemory {
+  static constexpr int kShapes = 4;
+  LineShape shapes[kShapes];
+  int current = -1;                      // the shape of the last line read by one, or -1
+  std::uint64_t last_use[kShapes] = {};  // when each shape last read lines
+  std::uint64_t uses = 0;
+  int lines_before_learning = 0;
+  int learning_pause = 1;
+};
+
 // A shape that the next line did not have, or a line without one: wait longer before the next
 // try, up to 64 lines.
-inline void PauseLearning(PlainReading& plain) {
-  plain.lines_before_learning = plain.learning_pause;
-  plain.learning_pause = plain.learning_pause < 64 ? 2 * plain.learning_pause : 64;
+inline void PauseLearning(ShapeMemory& memory) {
+  memory.lines_before_learning = memory.learning_pause;
+  memory.learning_pause = memory.learning_pause < 64 ? 2 * memory.learning_pause : 64;
 }
 
 // Whether two shapes take the same lines.
@@ -177,64 +209,85 @@ inline bool SameShape(const LineShape& a, const LineShape& b) {
 // Learns the shape of the line and makes it the current one: a shape known already is taken
 // as it is; a new one takes the place of a shape not in use, else of the one unused longest.
 // False for a line without a shape.
-inline bool LearnShapeOfLine(PlainReading& plain, const unsigned char* line, std::size_t size) {
+inline bool LearnShapeOfLine(ShapeMemory& memory, const unsigned char* line, std::size_t size) {
   LineShape learnt;
   if (!LearnLineShape(line, size, learnt)) return false;
   int place = -1;
-  for (int k = 0; k < PlainReading::kShapes && place < 0; ++k) {
-    if (plain.shapes[k].valid && SameShape(plain.shapes[k], learnt)) place = k;
+  for (int k = 0; k < ShapeMemory::kShapes && place < 0; ++k) {
+    if (memory.shapes[k].valid && SameShape(memory.shapes[k], learnt)) place = k;
   }
   if (place < 0) {
     place = 0;
-    for (int k = 0; k < PlainReading::kShapes; ++k) {
-      if (!plain.shapes[k].valid) {
+    for (int k = 0; k < ShapeMemory::kShapes; ++k) {
+      if (!memory.shapes[k].valid) {
         place = k;
         break;
       }
-      if (plain.last_use[k] < plain.last_use[place]) place = k;
+      if (memory.last_use[k] < memory.last_use[place]) place = k;
     }
-    plain.shapes[place] = learnt;
+    memory.shapes[place] = learnt;
   }
-  plain.current = place;
-  plain.last_use[place] = ++plain.uses;
+  memory.current = place;
+  memory.last_use[place] = ++memory.uses;
   return true;
+}
+
+// Reads lines of the current shape with AVX2, then of any of the shapes learnt, while lines
+// take turns between them; stored tells how many it stored, and the result whether it read
+// lines of other known shapes (then it is worth trying the shapes once more).
+bool ReadShapedLines(ShapeMemory& memory, const unsigned char*& p, const unsigned char* end,
+                     float* x, float* n, std::int64_t limit, std::int64_t& stored) {
+#if HARTMANN_FIT_X86_64
+  stored = ReadSameShapeLinesAvx2(memory.shapes[memory.current], p, end, x, n, limit);
+  if (stored > 0) {
+    memory.learning_pause = 1;
+    memory.last_use[memory.current] = ++memory.uses;
+  }
+  if (stored == limit || end - p < 33) return false;
+  // There was room to look at the next line, and it does not have the shape.
+  const std::int64_t known =
+      ReadLinesOfKnownShapesAvx2(memory.shapes, ShapeMemory::kShapes, memory.current, p, end,
+                                 x + stored, n + stored, limit - stored);
+  if (known > 0) {
+    stored += known;
+    memory.learning_pause = 1;
+    memory.last_use[memory.current] = ++memory.uses;
+    return true;
+  }
+  if (stored == 0) {
+    // Not even the line after a plain one had a known shape.
+    memory.current = -1;
+    PauseLearning(memory);
+  }
+  return false;
+#else
+  (void)memory, (void)p, (void)end, (void)x, (void)n, (void)limit;
+  stored = 0;
+  return false;
+#endif
 }
 
 }  // namespace
 
-std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, float* n,
-                            std::int64_t limit, float& last_x, float& last_n) {
-  const unsigned char* p = reader.buffer + (reader.fill - reader.unread);
-  const unsigned char* const end = reader.buffer + reader.fill;
+BulkLines ReadPlainLines(std::span<const unsigned char> bytes, float* x, float* n,
+                         std::int64_t limit) {
+  static const bool shapes_run = RunsAvx2();
+  const unsigned char* const start = bytes.data();
+  const unsigned char* const end = start + bytes.size();
+  const unsigned char* p = start;
+  // A line of another form leaves at once, before the shapes are set up.
+  float first[2] = {0.0f, 0.0f};
+  if (limit <= 0 || ReadPlainLine(p, end, first) == nullptr) return {};
+  ShapeMemory memory;
   std::int64_t stored = 0;
   while (stored < limit) {
-    if (plain.current >= 0) {
-      const std::int64_t same = ReadSameShapeLines(plain.shapes[plain.current], p, end, x + stored,
-                                                   n + stored, limit - stored);
-      stored += same;
+    if (memory.current >= 0) {
+      std::int64_t shaped = 0;
+      const bool again =
+          ReadShapedLines(memory, p, end, x + stored, n + stored, limit - stored, shaped);
+      stored += shaped;
       if (stored == limit) break;
-      if (same > 0) {
-        plain.learning_pause = 1;
-        plain.last_use[plain.current] = ++plain.uses;
-      }
-      if (end - p >= 33) {
-        // There was room to look at the next line, and it does not have the shape; perhaps
-        // the lines take turns between the known ones.
-        const std::int64_t known =
-            ReadLinesOfKnownShapes(plain.shapes, PlainReading::kShapes, plain.current, p, end,
-                                   x + stored, n + stored, limit - stored);
-        if (known > 0) {
-          stored += known;
-          plain.learning_pause = 1;
-          plain.last_use[plain.current] = ++plain.uses;
-          continue;
-        }
-        if (same == 0) {
-          // Not even the line after a plain one had a known shape.
-          plain.current = -1;
-          PauseLearning(plain);
-        }
-      }
+      if (again) continue;
     }
     float values[2] = {0.0f, 0.0f};
     const unsigned char* const line = p;
@@ -244,20 +297,15 @@ std::int64_t ReadPlainPairs(TextReader& reader, PlainReading& plain, float* x, f
     x[stored] = values[0];
     n[stored] = values[1];
     ++stored;
-    if (plain.shapes_run && plain.current < 0) {
-      if (plain.lines_before_learning > 0) {
-        --plain.lines_before_learning;
-      } else if (!LearnShapeOfLine(plain, line, static_cast<std::size_t>(next - line))) {
-        PauseLearning(plain);
+    if (shapes_run && memory.current < 0) {
+      if (memory.lines_before_learning > 0) {
+        --memory.lines_before_learning;
+      } else if (!LearnShapeOfLine(memory, line, static_cast<std::size_t>(next - line))) {
+        PauseLearning(memory);
       }
     }
   }
-  if (stored > 0) {
-    last_x = x[stored - 1];
-    last_n = n[stored - 1];
-  }
-  reader.unread = static_cast<std::size_t>(end - p);
-  return stored;
+  return {stored, static_cast<std::size_t>(p - start)};
 }
 
-}  // namespace hartmann
+}  // namespace hartmann::accelerated

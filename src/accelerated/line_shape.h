@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace hartmann {
+#include "accelerated/avx2.h"
+
+namespace hartmann::accelerated {
 
 // Where the digits, points, signs, the comma and the line end of one plain line stand. Data
 // files mostly hold lines of one shape; those are read sixteen bytes at a time, without a
@@ -37,23 +39,25 @@ struct LineShape {
 // False (and shape not valid) otherwise.
 bool LearnLineShape(const unsigned char* line, std::size_t size, LineShape& shape);
 
+#if HARTMANN_FIT_X86_64
 // Reads the lines from p on while they have the shape, at most limit of them and each with
 // the bytes it is looked at (32 from its start, or 16 from n's start if that goes further)
-// before end; stores their pairs from x[0] and n[0] on, moves p behind
-// them and gives how many. A value halfway between two floats ends the run: the general way
-// must decide it. Each value is what the general way gives for its field.
-std::int64_t ReadSameShapeLines(const LineShape& shape, const unsigned char*& p,
-                                const unsigned char* end, float* x, float* n, std::int64_t limit);
+// before end; stores their pairs from x[0] and n[0] on, moves p behind them and gives how many.
+// A value halfway between two floats ends the run: the number scan must decide it. Each value
+// is what the number scan gives for its field. Only where RunsAvx2().
+HARTMANN_FIT_AVX2 std::int64_t ReadSameShapeLinesAvx2(const LineShape& shape,
+                                                      const unsigned char*& p,
+                                                      const unsigned char* end, float* x, float* n,
+                                                      std::int64_t limit);
 
-// Reads the lines from p on while each has one of the count shapes, as ReadSameShapeLines
+// Reads the lines from p on while each has one of the count shapes, as ReadSameShapeLinesAvx2
 // reads them, one line at a time; the shape of the last line read is tried first for the next
 // line (current, which must be one of them, tells which). Wide shapes are left out. Where
 // numbers are written without their trailing zeros, a few shapes take turns line by line.
-std::int64_t ReadLinesOfKnownShapes(const LineShape* shapes, int count, int& current,
-                                    const unsigned char*& p, const unsigned char* end, float* x,
-                                    float* n, std::int64_t limit);
+HARTMANN_FIT_AVX2 std::int64_t ReadLinesOfKnownShapesAvx2(const LineShape* shapes, int count,
+                                                          int& current, const unsigned char*& p,
+                                                          const unsigned char* end, float* x,
+                                                          float* n, std::int64_t limit);
+#endif
 
-// Whether this build holds the shape reader (x86-64 builds do) and the processor runs it.
-bool SameShapeLinesRun();
-
-}  // namespace hartmann
+}  // namespace hartmann::accelerated
