@@ -1,22 +1,124 @@
-# Packages of what `cmake --install` puts in place; on Linux a Debian package whose
-# dependencies dpkg-shlibdeps reads off the program's shared libraries.
+# What `cmake --install` puts in place beside the program, and the packages CPack makes of
+# it: on Linux a Debian package, on Windows an NSIS installer and a ZIP. The version of all
+# of them is the project's (project(... VERSION ...) in the top CMakeLists.txt).
+set(HARTMANN_FIT_MAINTAINER "hartmann-fit developers <hartmann-fit@users.noreply.github.com>"
+  CACHE STRING "Maintainer of the packages: name <address>")
+set(HARTMANN_FIT_HOMEPAGE "https://github.com/hartmann-fit/hartmann-fit"
+  CACHE STRING "Home page named in the packages")
+set(HARTMANN_FIT_DEBIAN_RELEASE 1 CACHE STRING "Debian revision of the package")
+
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+
+find_program(HARTMANN_FIT_GZIP gzip)
+
+# gzip -9n: the best compression, without the file's name and time, so that the same input
+# gives the same bytes.
+function(hartmann_fit_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${HARTMANN_FIT_GZIP} -9n -c ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${output}")
+endfunction()
+
+if(NOT WIN32)
+  if(NOT HARTMANN_FIT_GZIP)
+    message(FATAL_ERROR "gzip not found; it compresses the manual page and the changelog")
+  endif()
+  set(doc_dir share/doc/hartmann-fit)
+  configure_file(${packaging_dir}/man/hartmann-fit.1 ${packaging_out}/hartmann-fit.1 @ONLY)
+  configure_file(${packaging_dir}/debian/changelog.in ${packaging_out}/changelog.Debian @ONLY)
+  configure_file(${packaging_dir}/debian/copyright.in ${packaging_out}/copyright @ONLY)
+  hartmann_fit_gzip(${packaging_out}/hartmann-fit.1 ${packaging_out}/hartmann-fit.1.gz)
+  hartmann_fit_gzip(${packaging_out}/changelog.Debian ${packaging_out}/changelog.Debian.gz)
+  # Debian compresses a document of more than 4 kB in its doc folder.
+  hartmann_fit_gzip(${PROJECT_SOURCE_DIR}/README.md ${packaging_out}/README.md.gz)
+  add_custom_target(hartmann_fit_documents ALL DEPENDS ${packaging_out}/hartmann-fit.1.gz
+    ${packaging_out}/changelog.Debian.gz ${packaging_out}/README.md.gz)
+  set(HARTMANN_FIT_MAN_PAGE ${packaging_out}/hartmann-fit.1)
+
+  install(FILES ${packaging_out}/hartmann-fit.1.gz DESTINATION share/man/man1)
+  install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.Debian.gz
+    ${packaging_out}/README.md.gz DESTINATION ${doc_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/n-bk7.csv DESTINATION ${doc_dir}/examples)
+  install(FILES ${packaging_dir}/debian/lintian-overrides DESTINATION share/lintian/overrides
+    RENAME hartmann-fit)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/n-bk7.csv DESTINATION examples)
+endif()
+
 set(CPACK_PACKAGE_NAME hartmann-fit)
-set(CPACK_PACKAGE_VENDOR "hartmann-fit")
-set(CPACK_PACKAGE_CONTACT "hartmann-fit maintainers <hartmann-fit@localhost>")
+set(CPACK_PACKAGE_VENDOR "The hartmann-fit developers")
+set(CPACK_PACKAGE_CONTACT "${HARTMANN_FIT_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${HARTMANN_FIT_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Least-squares fit of Hartmann's dispersion formula n = n0 + c / (x - x0)")
+  "least-squares fit of Hartmann's dispersion formula n = n0 + c / (x - x0)")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Directories 0755 whatever the umask of the one who packs.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HARTMANN_FIT_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HARTMANN_FIT_HOMEPAGE}")
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${HARTMANN_FIT_DEBIAN_RELEASE})
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # What lintian still says, and why it stays (packaging/debian/lintian-overrides silences
+  # the warnings, each with its reason):
+  # - W initial-upload-closes-no-bugs: the package is not uploaded to Debian, so there is no
+  #   bug that asks for it (ITP) to close.
+  # - W maintscript-calls-ldconfig: CPack writes a postinst and a postrm that call ldconfig
+  #   because the GTK module lies below /usr/lib (in /usr/lib/hartmann-fit, where the
+  #   program looks for it); the call finds nothing to do there and is harmless.
+  # - I binary-has-unneeded-section (.comment): CPack strips with plain strip, which keeps
+  #   the compiler's version note; 50 bytes.
+  # - I hardening-no-bindnow, hardening-no-fortify-functions: the build takes no Debian
+  #   build flags; binding the GTK module's symbols at load would slow the start on a
+  #   desktop, and the program calls no libc function that fortification would check.
+  # The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the text below it.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Reads measured pairs (x, n) from a text file, fits n0, c and x0 by Gauss-Newton\n\
-iterations and shows each iteration's parameters and mean errors. The texts are\n\
+    "Reads measured pairs (x, n), such as refractive index against wavelength, from\n\
+a text file and fits n0, c and x0 by Gauss-Newton iterations, exact to the bit\n\
+on every build. The interactive program shows each iteration's parameters and\n\
+mean errors; the command line reports fits to convergence as text, JSON or CSV,\n\
+with n at chosen wavelengths, Abbe numbers and an SVG plot. The texts are\n\
 German; on a desktop the file choice and the results appear in GTK dialogs.")
+elseif(WIN32)
+  set(CPACK_GENERATOR NSIS ZIP)
+  set(CPACK_PACKAGE_FILE_NAME hartmann-fit-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY hartmann-fit)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY hartmann-fit)
+  # The Start menu gets the program of the graphical subsystem, which opens its own console.
+  set(CPACK_PACKAGE_EXECUTABLES hartmann-fit hartmann-fit)
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_DISPLAY_NAME hartmann-fit)
+  # Also the name of the Start-menu folder.
+  set(CPACK_NSIS_PACKAGE_NAME hartmann-fit)
+  set(CPACK_NSIS_URL_INFO_ABOUT "${HARTMANN_FIT_HOMEPAGE}")
+  set(CPACK_NSIS_CONTACT "${HARTMANN_FIT_MAINTAINER}")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\hartmann-fit.exe")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # A page of the installer offers to put bin\ on PATH, so that "hartmann-fit --report"
+  # works in cmd.exe; a silent installation (/S) leaves PATH alone.
+  set(CPACK_NSIS_MODIFY_PATH ON)
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
+  if(HARTMANN_FIT_ICON_ICO)
+    set(CPACK_NSIS_MUI_ICON ${HARTMANN_FIT_ICON_ICO})
+    set(CPACK_NSIS_MUI_UNIICON ${HARTMANN_FIT_ICON_ICO})
+  endif()
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  # A 64-bit installer for a 64-bit program: it runs where 32-bit Windows programs cannot
+  # (a 64-bit-only wine, Windows without WoW64).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 endif()
 
 include(CPack)

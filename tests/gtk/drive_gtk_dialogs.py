@@ -459,7 +459,43 @@ def case_note_heading(desktop, args):
     run_note_case(desktop, args, 'mit-ueberschrift.csv', b'lambda,n\n' + bk7, 2)
 
 
+def show_filter_list(desktop):
+    """A screenshot of the chooser's filter list opened (a click on the filter button at the
+    lower right), then the list closed again; for the eye only, so a miss fails nothing."""
+    chooser = desktop.wait_for_window(CHOOSER_TITLE)
+    geometry = desktop.xdotool('getwindowgeometry', '--shell', chooser)
+    if geometry is None or geometry.returncode != 0:
+        return
+    size = dict(line.split('=') for line in geometry.stdout.split() if '=' in line)
+    width, height = int(size.get('WIDTH', 0)), int(size.get('HEIGHT', 0))
+    if width < 400 or height < 300:
+        return
+    time.sleep(0.5)
+    desktop.xdotool('mousemove', '--window', chooser, str(width - 120), str(height - 70))
+    desktop.xdotool('click', '1')
+    time.sleep(0.8)
+    desktop.screenshot('chooser-filters')
+    desktop.keys('Escape')
+    time.sleep(0.5)
+
+
+def case_chooser_in_current_folder(desktop, args):
+    """The chooser starts in the current folder: a bare file name typed there opens the file
+    of that folder (in the list of recent files it would name nothing)."""
+    with open(os.path.join(desktop.scratch, 'hier.csv'), 'w', encoding='utf-8') as f:
+        f.write(WORKED_EXAMPLE)
+    with open(os.path.join(desktop.scratch, 'notiz.odt'), 'w', encoding='utf-8') as f:
+        f.write('kein Messwert\n')
+    desktop.start_program(args.program)
+    show_filter_list(desktop)
+    desktop.pick_in_chooser('hier.csv', 'chooser-current-folder')
+    desktop.run_iterations(1)
+    expect_equal('exit status', desktop.wait_for_exit(), 0)
+    expect_equal('standard output', desktop.stdout_text(), WORKED_EXAMPLE_REPORT)
+
+
 CASES = {
+    'chooser_in_current_folder': case_chooser_in_current_folder,
     'pick_bk7': case_pick_bk7,
     'worked_example': case_worked_example,
     'cancel': case_cancel,

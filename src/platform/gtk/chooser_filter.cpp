@@ -32,4 +32,35 @@ std::vector<ChooserFilter> SplitChooserFilter(const std::u16string& filter) {
   return entries;
 }
 
+std::vector<ChooserFilter> ChooserFiltersWithMeasurementData(const std::u16string& filter) {
+  const std::u16string label = u"Messdaten (*.csv, *.txt, *.dat)";
+  std::vector<ChooserFilter> entries = SplitChooserFilter(filter);
+  for (const ChooserFilter& entry : entries) {
+    if (entry.label == label) return entries;
+  }
+  entries.push_back(ChooserFilter{label, {u"*.csv", u"*.txt", u"*.dat"}});
+  return entries;
+}
+
+std::u16string CaseInsensitivePattern(const std::u16string& pattern) {
+  std::u16string folded;
+  bool in_bracket = false;  // a bracket of the pattern itself stays as it is
+  for (const char16_t unit : pattern) {
+    if (in_bracket || unit == u'[') {
+      in_bracket = unit != u']';
+      folded.push_back(unit);
+      continue;
+    }
+    const bool lower = unit >= u'a' && unit <= u'z';
+    const bool upper = unit >= u'A' && unit <= u'Z';
+    if (!lower && !upper) {
+      folded.push_back(unit);
+      continue;
+    }
+    const char16_t small = lower ? unit : static_cast<char16_t>(unit - u'A' + u'a');
+    folded += {u'[', small, static_cast<char16_t>(small - u'a' + u'A'), u']'};
+  }
+  return folded;
+}
+
 }  // namespace hartmann::platform

@@ -18,4 +18,14 @@ struct ChooserFilter {
 // dropped.
 std::vector<ChooserFilter> SplitChooserFilter(const std::u16string& filter);
 
+// The entries of the filter text, and after them one for the usual names of data files,
+// "Messdaten (*.csv, *.txt, *.dat)", unless the text has an entry of that label already.
+// The first entry stays the one selected.
+std::vector<ChooserFilter> ChooserFiltersWithMeasurementData(const std::u16string& filter);
+
+// The pattern with each ASCII letter as a bracket of both cases ("*.csv" gives
+// "*.[cC][sS][vV]"): names match whatever their letter case, as they do on Windows. A
+// bracket of the pattern is kept as it is.
+std::u16string CaseInsensitivePattern(const std::u16string& pattern);
+
 }  // namespace hartmann::platform

@@ -20,13 +20,20 @@ std::string ExistingFolder(const std::u16string& folder) {
   return path;
 }
 
-// Starts the chooser in the default file's folder when that folder exists; the dialog picks
-// its own otherwise. An open dialog has no name field to fill, so the name part, when it is
-// valid, selects that file if it is there.
+// Starts the chooser in the default file's folder when that folder exists, and in the
+// current folder otherwise (GTK's own choice would be the list of recent files, empty for a
+// new user). An open dialog has no name field to fill, so the name part, when it is valid,
+// selects that file if it is there.
 void PlaceAtDefaultFile(GtkFileChooser* chooser, const std::u16string& default_file) {
   const DefaultFileSplit split = SplitDefaultFile(default_file);
   std::string folder = ExistingFolder(split.folder);
-  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (!folder.empty()) {
+    gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  } else {
+    gchar* current = g_get_current_dir();
+    gtk_file_chooser_set_current_folder(chooser, current);
+    g_free(current);
+  }
   if (split.file_name.empty()) return;
   if (folder.empty() && !split.folder.empty()) return;
   gchar* base = folder.empty() ? g_get_current_dir() : g_strdup(folder.c_str());
@@ -37,11 +44,12 @@ void PlaceAtDefaultFile(GtkFileChooser* chooser, const std::u16string& default_f
 }
 
 void AddFilters(GtkFileChooser* chooser, const std::u16string& filter) {
-  for (const ChooserFilter& entry : SplitChooserFilter(filter)) {
+  for (const ChooserFilter& entry : ChooserFiltersWithMeasurementData(filter)) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtk_filter, ToDisplayText(entry.label).c_str());
     for (const std::u16string& pattern : entry.patterns) {
-      gtk_file_filter_add_pattern(gtk_filter, ToSystemText(pattern).c_str());
+      gtk_file_filter_add_pattern(gtk_filter,
+                                  ToSystemText(CaseInsensitivePattern(pattern)).c_str());
     }
     gtk_file_chooser_add_filter(chooser, gtk_filter);  // the chooser takes the reference
   }

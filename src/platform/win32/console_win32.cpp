@@ -15,6 +15,7 @@ constexpr DWORD kLineInputMode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | EN
 static_assert(kLineInputMode == 7);
 constexpr DWORD kConsoleReadUnits = 4096;
 
+ConsoleKind console_kind = ConsoleKind::kOwnConsole;
 HANDLE console_input = nullptr;
 HANDLE console_output = nullptr;
 CRITICAL_SECTION input_lock;
@@ -38,10 +39,26 @@ ConsoleWrite WriteToConsole(const std::wstring& units) {
   return ConsoleWrite::kWritten;
 }
 
-// Writes the same UTF-16 units as bytes; false when the output takes no more.
+// The bytes a pipe or file receives for the units: the units themselves (UTF-16LE) from the
+// program of the graphical subsystem, UTF-8 from its console twin.
+std::string FileBytes(const std::wstring& units) {
+  if (console_kind == ConsoleKind::kOwnConsole) {
+    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(wchar_t));
+  }
+  if (units.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+// Writes the units to a pipe or file; false when the output takes no more.
 bool WriteToFile(const std::wstring& units) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(units.data());
-  const std::size_t size = units.size() * sizeof(wchar_t);
+  const std::string file_bytes = FileBytes(units);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file_bytes.data());
+  const std::size_t size = file_bytes.size();
   std::size_t done = 0;
   while (done < size) {
     DWORD wrote = 0;
@@ -73,6 +90,14 @@ bool ReadConsoleLine() {
 
 }  // namespace
 
+void SetConsoleKind(ConsoleKind kind) {
+  console_kind = kind;
+}
+
+ConsoleKind GetConsoleKind() {
+  return console_kind;
+}
+
 void TakeConsoleHandles() {
   static const bool lock_ready = (InitializeCriticalSection(&input_lock), true);
   (void)lock_ready;
@@ -80,6 +105,7 @@ void TakeConsoleHandles() {
   console_output = GetStdHandle(STD_OUTPUT_HANDLE);
   EnterCriticalSection(&input_lock);
   redirected_input = RedirectedInput{};
+  redirected_input.byte_units = console_kind == ConsoleKind::kStartingConsole;
   LeaveCriticalSection(&input_lock);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/redirected_input.h"
 
 #include <array>
+#include <string>
 
 #include "platform/win32/windows_api.h"
 
@@ -21,6 +22,10 @@ bool Refill(HANDLE input, RedirectedInput& state) {
   state.carry.clear();
   state.next = 0;
   DWORD k = 0;
+  if (state.byte_units) {
+    state.carry.assign(bytes.begin(), bytes.begin() + got);
+    return true;
+  }
   if (state.has_odd_byte) {
     state.carry.push_back(static_cast<char16_t>(state.odd_byte | (bytes[0] << 8)));
     state.has_odd_byte = false;
@@ -36,6 +41,18 @@ bool Refill(HANDLE input, RedirectedInput& state) {
   return true;
 }
 
+// A line read as bytes becomes UTF-16 units once it is whole.
+bool EndLine(const RedirectedInput& state, std::u16string* line) {
+  if (line == nullptr || !state.byte_units || line->empty()) return true;
+  const std::string bytes(line->begin(), line->end());
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring units(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), units.data(), size);
+  line->assign(units.begin(), units.end());
+  return true;
+}
+
 }  // namespace
 
 bool ReadRedirectedLine(void* input, RedirectedInput& state, std::u16string* line) {
@@ -47,10 +64,10 @@ bool ReadRedirectedLine(void* input, RedirectedInput& state, std::u16string* lin
         state.skip_line_feed = false;
         if (unit == u'\n') continue;
       }
-      if (unit == u'\n') return true;
+      if (unit == u'\n') return EndLine(state, line);
       if (unit == u'\r') {
         state.skip_line_feed = true;
-        return true;
+        return EndLine(state, line);
       }
       if (line != nullptr) line->push_back(unit);
     }

@@ -6,8 +6,10 @@
 namespace hartmann::platform {
 
 // Standard input that is not a console: a stream of UTF-16 units (little-endian bytes) read
-// with ReadFile. Units read beyond a line end wait here for the next line.
+// with ReadFile, or of UTF-8 bytes when byte_units is set. Units read beyond a line end wait
+// here for the next line.
 struct RedirectedInput {
+  bool byte_units = false;     // each byte is a unit, and a line is UTF-8
   std::u16string carry;        // units read and not yet served
   std::size_t next = 0;        // the next unit of carry to serve
   unsigned char odd_byte = 0;  // the first half of a unit split between two reads

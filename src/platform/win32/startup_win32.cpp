@@ -28,7 +28,11 @@ void StartPlatform() {
   InitCommonControlsEx(&controls);
   // The file dialog needs COM on this thread; it stays initialised until the process ends.
   (void)CoInitialize(nullptr);
-  AllocConsole();
+  // The console twin runs in the console it was started from, whose title is its owner's.
+  if (GetConsoleKind() == ConsoleKind::kOwnConsole) {
+    AllocConsole();
+    SetConsoleTitleW(L"hartmann-fit");
+  }
   TakeConsoleHandles();
   SetConsoleCtrlHandler(ConsoleControlHandler, TRUE);
 }

@@ -1,5 +1,5 @@
-// Writes what the console of the running hartmann-fit.exe shows:
-//   read_console OUTPUT
+// Writes what the console of the running hartmann-fit.exe (or of the program named) shows:
+//   read_console OUTPUT [PROGRAM]
 // attaches to that program's console and writes the screen's lines up to the cursor, trailing
 // blanks removed, to OUTPUT as UTF-16LE with CR LF. Exit status 3 when no such program runs.
 #include <string>
@@ -27,8 +27,8 @@ DWORD FindProgram(const wchar_t* name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) return 2;
-  const DWORD program = FindProgram(L"hartmann-fit.exe");
+  if (argc != 2 && argc != 3) return 2;
+  const DWORD program = FindProgram(argc == 3 ? argv[2] : L"hartmann-fit.exe");
   if (program == 0) return 3;
   FreeConsole();
   if (!AttachConsole(program)) return 4;

@@ -403,7 +403,8 @@ class WindowsProgramTest(unittest.TestCase):
         dismiss_box(RESULT_TITLE)
         # The cursor stands on the row below the last line.
         self.assertEqual(read_console_screen(11), first + [""])
-        console = wait_for_window(r"Z:.*\\hartmann-fit\.exe")
+        # The console window bears the program's name, not the path of the executable.
+        console = wait_for_window("^hartmann-fit$")
         xdotool("windowfocus", "--sync", console)
         time.sleep(0.3)
         xdotool("type", "--delay", "20", "weiter")

@@ -66,5 +66,41 @@ TEST_F(RedirectedConsoleTest, WaitForEnterTakesOneLineEachAndFailsAtTheEnd) {
   EXPECT_FALSE(WaitForEnter());
 }
 
+// The console twin, redirected: UTF-8 with CR LF out, lines of UTF-8 bytes in.
+class RedirectedConsoleTwinTest : public RedirectedConsoleTest {
+ protected:
+  void SetUp() override {
+    SetConsoleKind(ConsoleKind::kStartingConsole);
+    RedirectedConsoleTest::SetUp();
+  }
+  void TearDown() override {
+    RedirectedConsoleTest::TearDown();
+    SetConsoleKind(ConsoleKind::kOwnConsole);
+  }
+};
+
+TEST_F(RedirectedConsoleTwinTest, PrintLineWritesUtf8AndCrLf) {
+  std::string written;
+  std::thread reader([&] { written = output_.ReadAll(); });
+  EXPECT_TRUE(PrintLine(u"Ergebnis n0 :  1.500"));
+  EXPECT_TRUE(PrintLine(u""));
+  EXPECT_TRUE(PrintLine(u"Bitte ENTER drücken für eine weitere Näherungsschleife"));
+  SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
+  output_.CloseWriteEnd();
+  reader.join();
+  EXPECT_EQ(written,
+            "Ergebnis n0 :  1.500\r\n\r\n"
+            "Bitte ENTER dr\xC3\xBC"
+            "cken f\xC3\xBCr eine weitere N\xC3\xA4herungsschleife\r\n");
+}
+
+TEST_F(RedirectedConsoleTwinTest, WaitForEnterTakesOneLineOfBytesEach) {
+  input_.Write("\nweiter\r\n");
+  input_.CloseWriteEnd();
+  EXPECT_TRUE(WaitForEnter());
+  EXPECT_TRUE(WaitForEnter());
+  EXPECT_FALSE(WaitForEnter());
+}
+
 }  // namespace
 }  // namespace hartmann::platform

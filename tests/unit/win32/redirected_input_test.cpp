@@ -52,6 +52,47 @@ TEST(ReadRedirectedLineTest, WholeInputAtOnceIsServedLineByLine) {
   }
 }
 
+// The console twin reads its redirected input as UTF-8 bytes, as other console programs do:
+// the same line ends, and a character of several bytes split between two reads is whole.
+TEST(ReadRedirectedLineTest, ByteInputIsReadAsUtf8Lines) {
+  struct Row {
+    const char* name;
+    std::string input;
+    std::vector<std::u16string> lines;
+  };
+  const std::vector<Row> rows = {
+      {"CR LF, LF and lone CR",
+       "eins\r\nzwei\ndrei\rvier\r\n",
+       {u"eins", u"zwei", u"drei", u"vier"}},
+      {"empty lines", "\r\n\n\r", {u"", u"", u""}},
+      {"umlauts and a character outside the BMP",
+       "f\xC3\xBCr \xF0\x9D\x84\x9E\r\n",
+       {u"für \U0001D11E"}},
+      {"last line without end", "eins\nzwei", {u"eins"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Pipe pipe;
+    pipe.Write(row.input);
+    pipe.CloseWriteEnd();
+    RedirectedInput state;
+    state.byte_units = true;
+    EXPECT_EQ(ReadAllLines(pipe, state), row.lines);
+  }
+  Pipe pipe;
+  pipe.Write("\xC3");
+  RedirectedInput state;
+  state.byte_units = true;
+  std::u16string line;
+  bool line_read = false;
+  std::thread reader([&] { line_read = ReadRedirectedLine(pipe.read_end, state, &line); });
+  Sleep(200);
+  pipe.Write("\xA4\n");
+  reader.join();
+  ASSERT_TRUE(line_read);
+  EXPECT_EQ(line, u"ä");
+}
+
 // A line longer than one read of 4096 bytes is still one line.
 TEST(ReadRedirectedLineTest, LongLineSpansSeveralReads) {
   const std::u16string long_line(5000, u'x');

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""hartmann-fit.com, the console-subsystem twin of the program, under wine.
+
+Started from cmd.exe as `wine cmd /c Z:\\...\\hartmann-fit.com` with standard input and output
+redirected to files, it opens no console of its own: it runs in the console it was started
+from and writes its lines to the redirected output as UTF-8 with CR LF (the program of the
+graphical subsystem writes UTF-16LE there), reading each Enter as a line of bytes; its
+report, version and usage errors come through the same pipe. Started
+in a console window (wineconsole), it writes to and reads from that window. Without
+arguments it is the interactive program, driven through its real dialogs with xdotool.
+
+Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+import win32_dialogs_e2e as dialogs
+
+options = None
+
+
+def utf8_console_bytes(lines):
+    return "".join(line + "\r\n" for line in lines).encode("utf-8")
+
+
+def read_twin_console(lines_wanted):
+    """The lines of the console hartmann-fit.com runs in, up to its cursor row, once at least
+    lines_wanted are there."""
+    screen = os.path.join(options.work_dir, "twin-console-screen.bin")
+    deadline = time.monotonic() + dialogs.WAIT_SECONDS
+    while True:
+        if os.path.exists(screen):
+            os.remove(screen)
+        subprocess.run(["wine", options.console_reader, dialogs.windows_path(screen),
+                        "hartmann-fit.com"], stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=dialogs.WAIT_SECONDS)
+        if os.path.exists(screen):
+            with open(screen, "rb") as stream:
+                lines = stream.read().decode("utf-16-le").split("\r\n")[:-1]
+            if len(lines) >= lines_wanted:
+                return lines
+        if time.monotonic() > deadline:
+            raise AssertionError("the console does not show %d lines" % lines_wanted)
+        time.sleep(0.3)
+
+
+class Twin:
+    """One run of hartmann-fit.com from cmd.exe with redirected input and output."""
+
+    def __init__(self, name, stdin_bytes, *arguments, cwd=None):
+        work = os.path.join(options.work_dir, name)
+        os.makedirs(work, exist_ok=True)
+        self.input_path = os.path.join(work, "input.bin")
+        self.output_path = os.path.join(work, "output.bin")
+        with open(self.input_path, "wb") as stream:
+            stream.write(stdin_bytes)
+        with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
+            self.process = subprocess.Popen(
+                ["wine", "cmd", "/c", dialogs.windows_path(options.twin), *arguments],
+                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
+                cwd=cwd)
+        # Until its first window is there, a start that hangs in wine is tried once more.
+        dialogs.starting_process = self.process
+
+    def output(self):
+        with open(self.output_path, "rb") as stream:
+            return stream.read()
+
+    def finish(self):
+        try:
+            status = self.process.wait(timeout=dialogs.WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the program did not end")
+        return status, self.output()
+
+    def finish_without_dialog(self):
+        """Waits for the end of a run that must open no dialog; gives status and output."""
+        deadline = time.monotonic() + dialogs.WAIT_SECONDS
+        while self.process.poll() is None:
+            if dialogs.visible_windows("^%s$" % dialogs.CHOOSER_TITLE):
+                self.kill()
+                raise AssertionError("the program asked for a file instead")
+            if time.monotonic() > deadline:
+                self.kill()
+                raise AssertionError("the program did not end")
+            time.sleep(0.1)
+        dialogs.starting_process = None
+        return self.process.returncode, self.output()
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 9)
+            self.process.wait(timeout=dialogs.WAIT_SECONDS)
+
+
+@dialogs.each_test_retried_after_startup_timeout
+class ConsoleTwinTest(unittest.TestCase):
+
+    def start(self, name, stdin_bytes, *arguments, cwd=None):
+        twin = Twin(name, stdin_bytes, *arguments, cwd=cwd)
+        self.addCleanup(twin.kill)
+        return twin
+
+    def test_without_arguments_it_is_the_interactive_program_writing_utf8(self):
+        expected_lines = dialogs.reference_lines(options.example, 2)
+        twin = self.start("twin-n-bk7", b"\r\n")
+        dialogs.choose_file(options.example)
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        status, output = twin.finish()
+        self.assertEqual(status, 0)
+        self.assertEqual(output, utf8_console_bytes(expected_lines))
+
+    def test_in_a_console_it_writes_to_and_reads_from_the_console_it_was_started_from(self):
+        # wineconsole opens a console window with cmd in it; the twin runs in that console,
+        # with WriteConsoleW and ReadConsoleW, and opens no console of its own.
+        console = subprocess.Popen(
+            ["wine", "wineconsole", "cmd", "/c", dialogs.windows_path(options.twin)],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.addCleanup(lambda: console.poll() is None and os.killpg(console.pid, 9))
+        dialogs.starting_process = console
+        lines = dialogs.reference_lines(options.example, 2)
+        first, second = lines[:10], lines[10:]
+        dialogs.choose_file(options.example)
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        self.assertEqual(read_twin_console(11), first + [""])
+        window = dialogs.wait_for_window(r"cmd\.exe$")
+        dialogs.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+        dialogs.xdotool("type", "--delay", "20", "weiter")
+        dialogs.xdotool("key", "Return")
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        self.assertEqual(read_twin_console(22), first + ["weiter"] + second + [""])
+        # Only the one console window: the twin opened none of its own.
+        self.assertEqual(len(dialogs.visible_windows(r"cmd\.exe$|^hartmann-fit")), 1)
+        dialogs.xdotool("windowfocus", "--sync", window)
+        time.sleep(0.3)
+        dialogs.xdotool("key", "ctrl+c")
+        try:
+            console.wait(timeout=dialogs.WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("Ctrl+C did not end the program and its console")
+
+    def test_cancelled_chooser_ends_with_status_1_and_no_output(self):
+        twin = self.start("twin-cancel", b"")
+        dialogs.cancel_chooser()
+        status, output = twin.finish()
+        self.assertEqual(status, 1)
+        self.assertEqual(output, b"")
+
+    def test_report_of_the_example_is_the_expected_text(self):
+        # The lab report of the shipped example, byte for byte the text the reference gives
+        # (the same file the native build's test compares with), in UTF-8 through the pipe.
+        cases = os.path.dirname(options.report_expected)
+        twin = self.start("twin-report-text", b"", "--report", "--at", "632.8,d,1000",
+                          "--residuals", "../../../examples/n-bk7.csv", cwd=cases)
+        status, output = twin.finish_without_dialog()
+        self.assertEqual(status, 0)
+        with open(options.report_expected, "rb") as stream:
+            self.assertEqual(output, stream.read())
+
+    def test_report_writes_utf8_json_and_usage_errors_end_with_status_2(self):
+        # The worked example: the model goes through its four pairs exactly, so the fit
+        # converges on n0 = 1.5, c = 20, x0 = 100. The file's name is not ASCII, and comes
+        # back in the JSON as UTF-8.
+        folder = os.path.join(options.work_dir, "bericht")
+        os.makedirs(folder, exist_ok=True)
+        data = os.path.join(folder, "Prüfglas.csv")
+        with open(data, "w", encoding="utf-8", newline="") as stream:
+            stream.write(dialogs.WORKED_EXAMPLE)
+        twin = self.start("twin-report", b"", "--report", "--format", "json",
+                          dialogs.windows_path(data))
+        status, output = twin.finish_without_dialog()
+        self.assertEqual(status, 0)
+        records = [json.loads(line) for line in output.decode("utf-8").splitlines() if line]
+        self.assertEqual(len(records), 1)
+        record = records[0]
+        self.assertTrue(record["file"].endswith("Prüfglas.csv"), record["file"])
+        self.assertIs(record["converged"], True)
+        for name, value in (("n0", 1.5), ("c", 20.0), ("x0", 100.0)):
+            self.assertAlmostEqual(record[name], value, delta=1e-4 * abs(value), msg=name)
+
+        usage = self.start("twin-usage", b"", "--report")
+        status, output = usage.finish_without_dialog()
+        self.assertEqual(status, 2)
+        self.assertEqual(output, b"")
+
+    def test_version_prints_the_name_and_the_project_version(self):
+        twin = self.start("twin-version", b"", "--version")
+        status, output = twin.finish_without_dialog()
+        self.assertEqual(status, 0)
+        self.assertEqual(output.replace(b"\r\n", b"\n"),
+                         ("hartmann-fit %s\n" % options.version).encode("utf-8"))
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--twin", required=True, help="hartmann-fit.com")
+    parser.add_argument("--console-reader", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--example", required=True)
+    parser.add_argument("--version", required=True, help="the project version")
+    parser.add_argument("--report-expected", required=True,
+                        help="the expected lab report of the example (tests/e2e/cases)")
+    parser.add_argument("--work-dir", required=True)
+    options, rest = parser.parse_known_args()
+    for tool in ("wine", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            sys.exit("missing tool: %s" % tool)
+    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
+        sys.exit("run inside tests/wine/wine-session.sh")
+    os.makedirs(options.work_dir, exist_ok=True)
+    # The dialog helpers read the reference, the example and the folder for screenshots
+    # from their own options.
+    dialogs.options = argparse.Namespace(reference=options.reference, example=options.example,
+                                         work_dir=options.work_dir)
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()

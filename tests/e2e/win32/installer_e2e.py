@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""The Windows installer and ZIP as a user meets them, under wine.
+
+    installer_e2e.py --installer build/win64/hartmann-fit-VERSION-win64.exe
+                     --zip build/win64/hartmann-fit-VERSION-win64.zip --version VERSION
+                     --reference ... --example ... --work-dir DIR
+
+The installer runs silently (/S) into a fresh wine prefix: the programs, the licence, the
+README and the example data land in C:\\Program Files\\hartmann-fit, the Start menu gets a
+shortcut whose target is the installed hartmann-fit.exe and an uninstaller. The program is
+started from that shortcut (its console window bears the title hartmann-fit, its file
+dialog appears and is cancelled); the installed hartmann-fit.com runs from cmd on the
+installed example data, and answers --version. Then the
+uninstaller runs silently and every file and shortcut is gone. Screenshots stay in DIR.
+
+Run it inside tests/wine/wine-session.sh.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+import win32_dialogs_e2e as dialogs
+
+options = None
+INSTALL_DIR = "C:\\Program Files\\hartmann-fit"
+INSTALLED_FILES = ["bin/hartmann-fit.exe", "bin/hartmann-fit.com", "LICENSE.txt", "README.md",
+                   "examples/n-bk7.csv", "Uninstall.exe"]
+
+
+def unix_path(windows):
+    """The file of the wine prefix that a C:\\ path names."""
+    assert windows[:3].upper() == "C:\\", windows
+    return os.path.join(os.environ["WINEPREFIX"], "drive_c", *windows[3:].split("\\"))
+
+
+def shortcut_target(lnk_path):
+    """The C:\\ path a .lnk file points to (its local base path, ANSI or UTF-16)."""
+    with open(lnk_path, "rb") as stream:
+        data = stream.read()
+    for text in (data.decode("latin-1"), data.decode("utf-16-le", "replace"),
+                 data[1:].decode("utf-16-le", "replace")):
+        found = re.search(r"[Cc]:\\[^\x00\ufffd]*?\.exe", text)
+        if found:
+            return found.group(0)
+    return None
+
+
+def version_strings(path):
+    """The StringFileInfo texts of an executable's version resource, by name."""
+    raw = subprocess.run(["wrestool", "-x", "--raw", "--type=16", path], capture_output=True,
+                         check=True, timeout=60).stdout
+    text = raw.decode("utf-16-le", "replace")
+    names = ["CompanyName", "FileDescription", "FileVersion", "LegalCopyright",
+             "OriginalFilename", "ProductName", "ProductVersion"]
+    values = {}
+    for name in names:
+        found = re.search(name + r"\x00+([^\x00]+)", text)
+        if found:
+            values[name] = found.group(1)
+    return values
+
+
+def run_detached(arguments, seconds):
+    done = subprocess.run(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=seconds)
+    return done.returncode
+
+
+def wait_for(condition, what, seconds=dialogs.WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("%s within %d s" % (what, seconds))
+        time.sleep(0.2)
+
+
+class InstallerTest(unittest.TestCase):
+
+    def test_zip_holds_the_programs_the_licence_and_the_example(self):
+        top = "hartmann-fit-%s-win64/" % options.version
+        with zipfile.ZipFile(options.zip) as archive:
+            names = set(archive.namelist())
+        for name in INSTALLED_FILES[:-1]:
+            self.assertIn(top + name, names)
+
+    def test_install_start_from_the_start_menu_run_and_uninstall(self):
+        # wine would copy the Start-menu entries to the desktop of the machine's user.
+        os.environ["WINEDLLOVERRIDES"] = os.environ.get("WINEDLLOVERRIDES", "") + \
+            ";winemenubuilder.exe=d"
+        install_dir = unix_path(INSTALL_DIR)
+        self.assertFalse(os.path.exists(install_dir))
+        self.assertEqual(run_detached(["wine", options.installer, "/S"], 300), 0,
+                         "the silent installation failed")
+
+        for name in INSTALLED_FILES:
+            self.assertTrue(os.path.isfile(os.path.join(install_dir, *name.split("/"))),
+                            "not installed: " + name)
+        for program in ("hartmann-fit.exe", "hartmann-fit.com"):
+            with self.subTest(resources=program):
+                strings = version_strings(os.path.join(install_dir, "bin", program))
+                self.assertEqual(strings.get("ProductName"), "hartmann-fit")
+                self.assertEqual(strings.get("ProductVersion"), options.version)
+                self.assertEqual(strings.get("OriginalFilename"), program)
+                self.assertIn("MIT", strings.get("LegalCopyright", ""))
+
+        shortcuts = glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "**",
+                                           "Start Menu", "Programs", "hartmann-fit", "*.lnk"),
+                              recursive=True)
+        names = sorted(os.path.basename(path) for path in shortcuts)
+        self.assertEqual(names, ["Uninstall.lnk", "hartmann-fit.lnk"])
+        program_lnk = [path for path in shortcuts if path.endswith("hartmann-fit.lnk")][0]
+        target = shortcut_target(program_lnk)
+        self.assertEqual(target, INSTALL_DIR + "\\bin\\hartmann-fit.exe")
+        self.assertTrue(os.path.isfile(unix_path(target)))
+
+        # Started from its shortcut the program opens its console, titled hartmann-fit, and
+        # its file dialog; cancelled, it ends.
+        windows_lnk = "C:\\" + os.path.relpath(
+            program_lnk, os.path.join(os.environ["WINEPREFIX"], "drive_c")).replace("/", "\\")
+        started = subprocess.Popen(["wine", "start", windows_lnk], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(lambda: started.poll() is None and os.killpg(started.pid, 9))
+        dialogs.wait_for_window("^%s$" % dialogs.CHOOSER_TITLE)
+        dialogs.wait_for_window("^hartmann-fit$")
+        time.sleep(0.5)
+        dialogs.screenshot("started-from-start-menu.png")
+        dialogs.cancel_chooser()
+        wait_for(lambda: not dialogs.visible_windows("^hartmann-fit$"),
+                 "the console window did not close")
+
+        # The installed console twin on the installed example data, from cmd.
+        example = unix_path(INSTALL_DIR + "\\examples\\n-bk7.csv")
+        expected = "".join(line + "\r\n" for line in dialogs.reference_lines(example, 1))
+        output_path = os.path.join(options.work_dir, "installed-twin.out")
+        with open(output_path, "wb") as stdout:
+            twin = subprocess.Popen(["wine", "cmd", "/c", INSTALL_DIR + "\\bin\\hartmann-fit.com"],
+                                    stdin=subprocess.DEVNULL, stdout=stdout,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: twin.poll() is None and os.killpg(twin.pid, 9))
+        chooser = dialogs.wait_for_window("^%s$" % dialogs.CHOOSER_TITLE)
+        dialogs.xdotool("windowfocus", "--sync", chooser)
+        time.sleep(0.3)
+        dialogs.xdotool("type", "--delay", "15", INSTALL_DIR + "\\examples\\n-bk7.csv")
+        time.sleep(0.3)
+        dialogs.xdotool("key", "Return")
+        dialogs.dismiss_box(dialogs.RESULT_TITLE)
+        self.assertEqual(twin.wait(timeout=dialogs.WAIT_SECONDS), 0)
+        with open(output_path, "rb") as stream:
+            self.assertEqual(stream.read().decode("utf-8"), expected)
+
+        self.check_version(INSTALL_DIR + "\\bin\\hartmann-fit.com")
+
+        uninstaller = INSTALL_DIR + "\\Uninstall.exe"
+        self.assertEqual(run_detached(["wine", uninstaller, "/S"], 300), 0)
+        # The uninstaller runs on as a copy of itself and removes the folder when it is done.
+        wait_for(lambda: not os.path.exists(install_dir), "the installed folder stays")
+        wait_for(lambda: not any(os.path.exists(path) for path in shortcuts),
+                 "the Start-menu entries stay")
+
+    def check_version(self, twin_path):
+        output_path = os.path.join(options.work_dir, "installed-version.out")
+        with open(output_path, "wb") as stdout:
+            twin = subprocess.Popen(["wine", "cmd", "/c", twin_path, "--version"],
+                                    stdin=subprocess.DEVNULL, stdout=stdout,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: twin.poll() is None and os.killpg(twin.pid, 9))
+        self.assertEqual(twin.wait(timeout=dialogs.WAIT_SECONDS), 0)
+        with open(output_path, "rb") as stream:
+            self.assertEqual(stream.read().replace(b"\r\n", b"\n"),
+                             ("hartmann-fit %s\n" % options.version).encode("utf-8"))
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--work-dir", required=True)
+    options, rest = parser.parse_known_args()
+    for tool in ("wine", "xdotool", "import", "wrestool"):
+        if shutil.which(tool) is None:
+            sys.exit("missing tool: %s" % tool)
+    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
+        sys.exit("run inside tests/wine/wine-session.sh")
+    options.installer = os.path.abspath(options.installer)
+    os.makedirs(options.work_dir, exist_ok=True)
+    dialogs.options = argparse.Namespace(reference=options.reference, work_dir=options.work_dir)
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
