@@ -100,11 +100,15 @@ if [ -s "$scratch/man-warnings.txt" ]; then cat "$scratch/man-warnings.txt"; fai
 
 program="$scratch/root/usr/bin/hartmann-fit"
 module="$scratch/root/usr/lib/hartmann-fit/hartmann-fit-gtk.so"
-ldd "$program" "$module"
-if ldd "$program" "$module" | grep -q "not found"; then fail "the package misses a library"; fi
+# Read whole first: with pipefail, grep -q ending early would fail ldd's side of the pipe.
+libraries=$(ldd "$program" "$module")
+echo "$libraries"
+module_libraries=$(ldd "$module")
+program_libraries=$(ldd "$program")
+if grep -q "not found" <<<"$libraries"; then fail "the package misses a library"; fi
 # GTK is loaded with the module, on a display only; the program itself starts without it.
-ldd "$module" | grep -q "libgtk-3.so.0" || fail "the packaged GTK module is not linked to GTK 3"
-if ldd "$program" | grep -q "libgtk-3.so.0"; then fail "the program loads GTK at every start"; fi
+grep -q "libgtk-3.so.0" <<<"$module_libraries" || fail "the packaged GTK module is not linked to GTK 3"
+if grep -q "libgtk-3.so.0" <<<"$program_libraries"; then fail "the program loads GTK at every start"; fi
 
 # The packaged program, run headless, prints what the independent model of the fit prints.
 expected=$(python3 tests/reference/hartmann_reference.py examples/n-bk7.csv 2)
