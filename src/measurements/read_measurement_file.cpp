@@ -108,6 +108,7 @@ LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table, Lo
     column->assign(slots, 0.0f);
   }
   table.count = ReadPairs(reader, count, table.x.data(), table.n.data(), notes);
+  if (notes != nullptr) notes->encoding = Encoding(reader);
   // Slots beyond a shrunken file are never read.
   table.x.resize(static_cast<std::size_t>(table.count) + 1);
   table.n.resize(static_cast<std::size_t>(table.count) + 1);
