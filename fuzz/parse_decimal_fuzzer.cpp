@@ -50,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float value = hartmann::ParseDecimal(text);
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
 
+  // What the scan says of the field fits its value.
+  const hartmann::DecimalField field = hartmann::ScanDecimal(text);
+  Check(std::bit_cast<std::uint32_t>(field.value) == bits, "the scan gives the same value");
+  Check(field.number || bits == 0, "a field without a number reads as +0");
+  Check(!field.named || field.number, "a name is a number");
+  Check(!field.out_of_range || value == 0 || value - value != 0,
+        "a number beyond the float range reads as 0 or an infinity");
+  Check(!(field.named && field.text_after), "a name is the whole field");
+
   const bool nan_word = IsWord(text, "nan");
   Check((value != value) == nan_word, "a NaN comes from the word NaN and from nothing else");
   if (nan_word) Check(bits == 0xFFC00000u, "the NaN has the bits 0xFFC00000");

@@ -35,7 +35,7 @@ bool ChooseAndLoadDataFile(FitState& state, const std::u16string& given_path) {
               : platform::ChooseDataFile(kChooserTitle, state.default_file, kChooserFilter);
     if (state.data_path.empty()) return false;
     state.load_notes = LoadNotes{};
-    LoadStatus status = ReadMeasurementFile(state.data_path, state.table);
+    LoadStatus status = ReadMeasurementFile(state.data_path, state.table, &state.load_notes);
     if (status.ok && state.table.count == 0) {
       status = LoadStatus{false, u"Die Datei enthält keine Zeilen."};
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hartmann {
@@ -38,5 +39,18 @@ struct LoadNotes {
   std::vector<NotedLine> lines;
   TextEncoding encoding = TextEncoding::kUtf8;
 };
+
+}  // namespace hartmann
+
+namespace hartmann {
+
+// Notes the line of that number (from 1) as one of the kind: counted, and kept with its text
+// while fewer than kLinesKeptPerKind of the kind are kept.
+void AddNote(LoadNotes& notes, std::int64_t line, NoteKind kind, std::string_view text);
+
+// A line's text as a note shows it: valid UTF-8 (each ill-formed sequence as U+FFFD, once for
+// each maximal subpart), a tab as "⇥", other control characters as U+FFFD, and cut to 40
+// characters with "…" behind when it is longer.
+std::string NoteText(std::string_view line);
 
 }  // namespace hartmann

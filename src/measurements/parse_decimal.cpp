@@ -39,9 +39,22 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
 }  // namespace
 
 float ParseDecimal(std::string_view text) {
-  if (EqualsIgnoringAsciiCase(text, "+Infinity")) return std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringAsciiCase(text, "-Infinity")) return -std::numeric_limits<float>::infinity();
-  if (EqualsIgnoringAsciiCase(text, "NaN")) return std::bit_cast<float>(0xFFC00000u);
+  return ScanDecimal(text).value;
+}
+
+DecimalField ScanDecimal(std::string_view text) {
+  DecimalField field;
+  field.named = field.number = true;
+  if (EqualsIgnoringAsciiCase(text, "+Infinity")) {
+    field.value = std::numeric_limits<float>::infinity();
+  } else if (EqualsIgnoringAsciiCase(text, "-Infinity")) {
+    field.value = -std::numeric_limits<float>::infinity();
+  } else if (EqualsIgnoringAsciiCase(text, "NaN")) {
+    field.value = std::bit_cast<float>(0xFFC00000u);
+  } else {
+    field.named = false;
+  }
+  if (field.named) return field;
 
   std::size_t i = SkipBlanks(text, 0);
   const bool negative = i < text.size() && text[i] == '-';
@@ -49,15 +62,22 @@ float ParseDecimal(std::string_view text) {
   // A number starts with a digit, or a point before one (fast_float would also read "inf"
   // and "nan"). Without one the field reads +0, whatever its sign.
   const std::string_view rest = text.substr(i);
-  if (rest.empty() ||
-      !(IsDigit(rest[0]) || (rest.size() > 1 && rest[0] == '.' && IsDigit(rest[1])))) {
-    return 0.0f;
-  }
+  field.number = !rest.empty() &&
+                 (IsDigit(rest[0]) || (rest.size() > 1 && rest[0] == '.' && IsDigit(rest[1])));
+  if (!field.number) return field;
   // Digits with at most one point, then an exponent if its mark has digits behind it;
   // correctly rounded, infinity beyond the float range and 0 below it.
   float magnitude = 0.0f;
-  fast_float::from_chars(rest.data(), rest.data() + rest.size(), magnitude);
-  return negative ? -magnitude : magnitude;
+  const char* const end =
+      fast_float::from_chars(rest.data(), rest.data() + rest.size(), magnitude).ptr;
+  const std::string_view number = rest.substr(0, static_cast<std::size_t>(end - rest.data()));
+  field.value = negative ? -magnitude : magnitude;
+  field.text_after = SkipBlanks(text, i + number.size()) < text.size();
+  field.out_of_range = magnitude == std::numeric_limits<float>::infinity() ||
+                       (magnitude == 0.0f &&
+                        number.substr(0, number.find_first_of("eE")).find_first_of("123456789") !=
+                            std::string_view::npos);
+  return field;
 }
 
 }  // namespace hartmann

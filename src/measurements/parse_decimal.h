@@ -9,4 +9,14 @@ namespace hartmann {
 // rounded to a float. A field without a number gives 0.
 float ParseDecimal(std::string_view text);
 
+// The same reading, and what the field held besides its value, for the notes of the load.
+struct DecimalField {
+  float value = 0.0f;
+  bool named = false;         // +Infinity, -Infinity or NaN by name
+  bool number = false;        // a number was read (by name or as digits)
+  bool text_after = false;    // more than blanks follow the number
+  bool out_of_range = false;  // beyond the float range: infinity, or non-zero digits read as 0
+};
+DecimalField ScanDecimal(std::string_view text);
+
 }  // namespace hartmann

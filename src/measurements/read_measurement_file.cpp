@@ -45,10 +45,21 @@ std::int64_t CountLines(TextReader& reader) {
   return count;
 }
 
+// The notes of a line with a comma: one of each kind that either field shows.
+void NoteFields(LoadNotes& notes, std::int64_t i, std::string_view line, const DecimalField& x,
+                const DecimalField& n) {
+  if (!x.number || !n.number) AddNote(notes, i, NoteKind::kNoNumber, line);
+  if (x.text_after || n.text_after) AddNote(notes, i, NoteKind::kTextAfterNumber, line);
+  if (x.out_of_range || n.out_of_range) AddNote(notes, i, NoteKind::kOutOfRange, line);
+  if (x.named || n.named) AddNote(notes, i, NoteKind::kNamedValue, line);
+}
+
 // The second pass stores at most count pairs. A line without a comma leaves both field texts
 // as they were, and the same text reads as the same number: such a line repeats the pair
-// before it, (0, 0) before any comma.
-std::int64_t ReadPairs(TextReader& reader, std::int64_t count, float* x, float* n) {
+// before it, (0, 0) before any comma. The lines read at once are plain ones, which need no
+// note.
+std::int64_t ReadPairs(TextReader& reader, std::int64_t count, float* x, float* n,
+                       LoadNotes* notes) {
   std::int64_t i = 0;
   float x_value = ParseDecimal("");
   float n_value = ParseDecimal("");
@@ -63,11 +74,17 @@ std::int64_t ReadPairs(TextReader& reader, std::int64_t count, float* x, float* 
       continue;
     }
     ++i;
+    const std::string_view line = ReadLine(reader);
     std::string_view x_text;
     std::string_view n_text;
-    if (SplitMeasurementLine(ReadLine(reader), x_text, n_text)) {
-      x_value = ParseDecimal(x_text);
-      n_value = ParseDecimal(n_text);
+    if (SplitMeasurementLine(line, x_text, n_text)) {
+      const DecimalField x_field = ScanDecimal(x_text);
+      const DecimalField n_field = ScanDecimal(n_text);
+      x_value = x_field.value;
+      n_value = n_field.value;
+      if (notes != nullptr) NoteFields(*notes, i, line, x_field, n_field);
+    } else if (notes != nullptr) {
+      AddNote(*notes, i, NoteKind::kNoComma, line);
     }
     x[i] = x_value;
     n[i] = n_value;
@@ -75,7 +92,7 @@ std::int64_t ReadPairs(TextReader& reader, std::int64_t count, float* x, float* 
   return i;
 }
 
-LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table) {
+LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table, LoadNotes* notes) {
   TextReader reader;
   std::u16string reason;
   if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
@@ -90,7 +107,8 @@ LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table) {
     platform::AdviseLargeTable(column->data(), slots * sizeof(float));
     column->assign(slots, 0.0f);
   }
-  table.count = ReadPairs(reader, count, table.x.data(), table.n.data());
+  table.count = ReadPairs(reader, count, table.x.data(), table.n.data(), notes);
+  if (notes != nullptr) notes->encoding = Encoding(reader);
   // Slots beyond a shrunken file are never read.
   table.x.resize(static_cast<std::size_t>(table.count) + 1);
   table.n.resize(static_cast<std::size_t>(table.count) + 1);
@@ -99,13 +117,16 @@ LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table) {
 
 }  // namespace
 
-LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& table) {
+LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& table,
+                               LoadNotes* notes) {
   table = MeasurementTable{};
+  if (notes != nullptr) *notes = LoadNotes{};
   try {
-    return LoadTwoPasses(path, table);
+    return LoadTwoPasses(path, table, notes);
   } catch (const std::bad_alloc&) {
     // A huge line or too many lines: the file stays unloaded, and its reader closed.
     table = MeasurementTable{};
+    if (notes != nullptr) *notes = LoadNotes{};
     return Failure(u"nicht genug Arbeitsspeicher");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "measurements/load_notes.h"
 #include "measurements/measurement_table.h"
 
 namespace hartmann {
@@ -14,7 +15,10 @@ struct LoadStatus {
 
 // Loads the table in two passes over the file: the first counts the lines, the second reads
 // their pairs. A file that grows between the passes is read only up to the first count; one
-// that shrinks leaves the count of the lines the second pass found.
-LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& table);
+// that shrinks leaves the count of the lines the second pass found. With notes, the second
+// pass also notes the lines that read oddly and how the file's bytes were taken; the pairs are
+// the same either way.
+LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& table,
+                               LoadNotes* notes = nullptr);
 
 }  // namespace hartmann

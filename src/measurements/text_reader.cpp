@@ -11,16 +11,17 @@ namespace {
 // remembered and ends the file for this reader. The line rules see only the bytes and the end
 // of the file, never where a fill ends, so the size of a fill changes no line.
 bool Refill(TextReader& reader) {
-  // A file that filled the buffer is likely to be big: the next fill takes twice as much.
-  const bool was_full = reader.fill == reader.buffer.size();
+  // A file that (nearly) filled the buffer is likely to be big: the next fill takes twice as
+  // much.
+  const bool was_full = reader.fill + 8 > reader.buffer.size();
   reader.fill = 0;
   reader.unread = 0;
   if (reader.file == platform::kNoFile || reader.failed) return false;
   if (was_full && reader.buffer.size() < TextReader::kLargestBufferSize) {
     reader.buffer.resize(std::max(TextReader::kFirstBufferSize, 2 * reader.buffer.size()));
   }
-  const std::int64_t got = platform::ReadDataFile(reader.file, reader.buffer.data(),
-                                                  reader.buffer.size(), reader.reason);
+  const std::int64_t got = ReadSourceBytes(reader.file, reader.source, reader.buffer.data(),
+                                           reader.buffer.size(), reader.reason);
   if (got < 0) {
     reader.failed = true;
     return false;
@@ -66,6 +67,7 @@ TextReader::~TextReader() {
 
 bool OpenTextReader(TextReader& reader, const std::u16string& path, std::u16string& reason) {
   CloseTextReader(reader);
+  reader.source = ByteSource{};
   reader.failed = false;
   reader.reason.clear();
   reader.file = platform::OpenDataFile(path, reason);
@@ -139,6 +141,10 @@ std::string_view ReadLine(TextReader& reader) {
 bool ReadFailed(const TextReader& reader, std::u16string& reason) {
   if (reader.failed) reason = reader.reason;
   return reader.failed;
+}
+
+TextEncoding Encoding(const TextReader& reader) {
+  return reader.source.encoding;
 }
 
 std::span<const unsigned char> UnreadBytes(const TextReader& reader) {

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "measurements/byte_source.h"
 #include "platform/file_access.h"
 
 namespace hartmann {
 
 // An open data file, read through a buffer. The unread bytes are always the tail of the last
 // fill. The buffer starts at 4096 bytes and grows while the file keeps filling it, so a small
-// file never pays for a big one. Only text_reader.cpp touches the fields.
+// file never pays for a big one. The bytes come through a ByteSource (UTF-16 files transcoded
+// to UTF-8). Only text_reader.cpp touches the fields.
 struct TextReader {
   static constexpr std::size_t kFirstBufferSize = 4096;
   static constexpr std::size_t kLargestBufferSize = 256 * 1024;
@@ -23,6 +25,7 @@ struct TextReader {
   ~TextReader();
 
   platform::FileHandle file = platform::kNoFile;
+  ByteSource source;
   std::vector<unsigned char> buffer;
   std::size_t fill = 0;
   std::size_t unread = 0;
@@ -44,6 +47,9 @@ std::string_view ReadLine(TextReader& reader);
 
 // Whether a read failed, and why.
 bool ReadFailed(const TextReader& reader, std::u16string& reason);
+
+// How the file's bytes are taken: UTF-8, or UTF-16 after its byte-order mark.
+TextEncoding Encoding(const TextReader& reader);
 
 // The unread bytes of the current fill, for readers that take many lines at once, and how
 // they hand back the bytes they took. Lines begin at the first unread byte.

@@ -31,8 +31,7 @@ std::string Quoted(const std::u16string& path) {
 FileReport LoadAndFit(const std::u16string& path, MeasurementTable& table,
                       const ReportOptions& options) {
   LoadNotes notes;
-  // The loader fills notes once it takes them: ReadMeasurementFile(path, table, &notes).
-  LoadStatus status = ReadMeasurementFile(path, table);
+  LoadStatus status = ReadMeasurementFile(path, table, &notes);
   if (status.ok && table.count == 0) status = LoadStatus{false, u"Die Datei enthält keine Zeilen."};
   if (!status.ok) return UnreadableFileReport(path, status.reason);
   return ComputeFileReport(path, table, notes, options);

@@ -236,9 +236,21 @@ def split_line(line, x_text, n_text):
     return line[:p], line[p + 1:]
 
 
+def utf8_bytes(data):
+    """The bytes the line rules read: a file that begins with a UTF-16 byte-order mark (FF FE
+    little-endian, FE FF big-endian) is decoded as UTF-16, the mark too, with each unpaired
+    surrogate and a code unit cut short at the end as U+FFFD, and read as that text in UTF-8.
+    Every other file is read as it is."""
+    if data[:2] == b'\xff\xfe':
+        return data.decode('utf-16-le', 'replace').encode('utf-8')
+    if data[:2] == b'\xfe\xff':
+        return data.decode('utf-16-be', 'replace').encode('utf-8')
+    return data
+
+
 def read_measurement_bytes(data):
     """(count, xs, ns) of a measurement file; slot 0 of xs and ns is 0."""
-    lines = read_lines(data)
+    lines = read_lines(utf8_bytes(data))
     count = len(lines)
     xs = [0.0] * (count + 1)
     ns = [0.0] * (count + 1)

@@ -348,6 +348,49 @@ def report_cases(w):
     w.add('classic_three_pairs', b'486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n', 3)
 
 
+def utf16(text, order, bom=True):
+    """The text in UTF-16 of that byte order ('le' or 'be'), with its byte-order mark."""
+    return ('\ufeff' + text if bom else text).encode('utf-16-' + order, 'surrogatepass')
+
+
+def utf16_cases(w, rng):
+    # Files saved as "Unicode" (UTF-16 with its byte-order mark): read as the same text in
+    # UTF-8, the mark a blank in front of the first line.
+    rows = _bk7_rows(400, 800, 25)
+    for order in ('le', 'be'):
+        w.add('utf16%s_worked_example' % order,
+              utf16('200,1.7\r\n300,1.6\r\n400,1.5666667\r\n500,1.55\r\n', order), 3)
+        w.add('utf16%s_bk7' % order, utf16('\n'.join(rows) + '\n', order), 6)
+        w.add('utf16%s_header_and_umlauts' % order,
+              utf16('Wellenlänge,Brechzahl\r\n' + '\r\n'.join(rows) + '\r\n𝜆 in nm\r\n', order), 6)
+        # Unpaired surrogates in every place, a NUL code unit, a pair around a comma.
+        text = ('400,1.6\ud800\n\udc00405,1.59\n410,\ud83d1.58\n415\udfff,1.57\n'
+                '420,1.56\x00425,1.55\n430\ud83d\ude00,1.54\n' + '\n'.join(rows[:20]) + '\n')
+        w.add('utf16%s_unpaired_surrogates' % order, utf16(text, order), 4)
+        w.add('utf16%s_high_surrogate_at_end' % order, utf16('\n'.join(rows) + '\n\ud800', order), 3)
+        w.add('utf16%s_odd_length' % order, utf16('\n'.join(rows), order) + b'7', 3)
+        w.add('utf16%s_only_the_mark' % order, utf16('', order), 1)
+        # Damage to the bytes: some replaced, inserted or lost, so that code units shift.
+        for k in range(3):
+            out = bytearray(utf16('\r\n'.join(rows) + '\r\n', order))
+            for _ in range(rng.randint(1, 8)):
+                pos = rng.randrange(2, len(out))
+                action = rng.randrange(3)
+                if action == 0:
+                    out[pos] = rng.randrange(256)
+                elif action == 1:
+                    out[pos:pos] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 3)))
+                else:
+                    del out[pos]
+            w.add('utf16%s_damaged_%d' % (order, k), bytes(out), rng.randint(1, 10))
+    # A mark alone does not make UTF-16: the reversed and the UTF-8 marks, and FF FE further on.
+    w.add('utf16_mark_not_at_start', b'400,1.6\n' + utf16('\n'.join(rows), 'le'), 4)
+    w.add('utf16_mark_half', b'\xff' + lines_to_bytes(rows), 4)
+    for k in range(2):
+        data = b'\xff\xfe' + bytes(rng.randrange(256) for _ in range(rng.choice([101, 3000])))
+        w.add('utf16_random_bytes_%d' % k, data, rng.randint(1, 10))
+
+
 def main(argv):
     if len(argv) != 2:
         sys.stderr.write('usage: make_cases.py OUTDIR\n')
@@ -361,6 +404,7 @@ def main(argv):
     line_rule_cases(w)
     soup_cases(w, rng)
     report_cases(w)
+    utf16_cases(w, rng)
     w.finish()
     return 0
 

@@ -125,6 +125,19 @@ class MeasurementFileTest(unittest.TestCase):
         line = b' ' * 5000 + b'400,' + b' ' * 5000 + b'1.25'
         self.assertEqual(pairs(line + b'\r\n' + line), [(400, 1.25), (400, 1.25)])
 
+    def test_utf16_files_read_as_their_text_in_utf8(self):
+        text = '\ufeff200,1.7\r\n300,1.6\r\n'
+        for encoding in ('utf-16-le', 'utf-16-be'):
+            with self.subTest(encoding=encoding):
+                self.assertEqual(h.utf8_bytes(text.encode(encoding)), text.encode('utf-8'))
+                self.assertEqual(pairs(text.encode(encoding)), [(200, f32(1.7)), (300, f32(1.6))])
+        # Unpaired surrogates, and a high surrogate with a byte left at the end: U+FFFD.
+        self.assertEqual(h.utf8_bytes(b'\xff\xfe\x00\xd8A\x00\x00\xdcB\x00\x00\xd8C'),
+                         '\ufeff\ufffdA\ufffdB\ufffd'.encode('utf-8'))
+        # Without the mark at the very start the bytes are read as they are.
+        for data in (b'1,2\xff\xfe', b'\xfe1,2', b'\xef\xbb\xbf1,2'):
+            self.assertEqual(h.utf8_bytes(data), data)
+
     def test_decoding_replaces_malformed_sequences(self):
         # Overlong form, surrogate and a lead byte followed by ASCII.
         for data, text in [(b'\xc0\xaf', '\ufffd\ufffd'),

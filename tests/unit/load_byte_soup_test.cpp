@@ -1,7 +1,7 @@
 // The load reads plain lines in bulk and counts lines in bulk where the build has the faster
-// readers; on any bytes it must give the pairs of the plain program's own reading, line by line
-// through ReadLine, SplitMeasurementLine and ParseDecimal. And ReadLine must find the lines and
-// texts that a reading one byte at a time finds.
+// readers; on any bytes it must give the pairs and notes of the plain program's own reading,
+// line by line through ReadLine, SplitMeasurementLine and ScanDecimal. And ReadLine must find
+// the lines and texts that a reading one byte at a time finds.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "measurements/load_notes.h"
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
 #include "measurements/split_measurement_line.h"
@@ -76,6 +77,29 @@ PlainTable PlainLoad(const std::vector<std::string>& lines) {
   return table;
 }
 
+// The notes of those lines by the plain program's classification of each line: the faster
+// readers must leave every line that needs one to the plain code.
+LoadNotes PlainNotes(const std::vector<std::string>& lines) {
+  LoadNotes notes;
+  std::int64_t i = 0;
+  for (const std::string& line : lines) {
+    ++i;
+    std::string_view x_text;
+    std::string_view n_text;
+    if (!SplitMeasurementLine(line, x_text, n_text)) {
+      AddNote(notes, i, NoteKind::kNoComma, line);
+      continue;
+    }
+    const DecimalField x = ScanDecimal(x_text);
+    const DecimalField n = ScanDecimal(n_text);
+    if (!x.number || !n.number) AddNote(notes, i, NoteKind::kNoNumber, line);
+    if (x.text_after || n.text_after) AddNote(notes, i, NoteKind::kTextAfterNumber, line);
+    if (x.out_of_range || n.out_of_range) AddNote(notes, i, NoteKind::kOutOfRange, line);
+    if (x.named || n.named) AddNote(notes, i, NoteKind::kNamedValue, line);
+  }
+  return notes;
+}
+
 // Where the reader's fills end in a file that keeps filling them: the buffer doubles from its
 // first size to its largest.
 std::vector<std::size_t> FillEnds() {
@@ -124,7 +148,16 @@ class LoadByteSoup : public ::testing::Test {
     EXPECT_EQ(texts, lines);
 
     MeasurementTable table;
-    ASSERT_TRUE(ReadMeasurementFile(path, table).ok);
+    LoadNotes notes;
+    ASSERT_TRUE(ReadMeasurementFile(path, table, &notes).ok);
+    const LoadNotes expected_notes = PlainNotes(lines);
+    EXPECT_EQ(notes.counts, expected_notes.counts);
+    ASSERT_EQ(notes.lines.size(), expected_notes.lines.size());
+    for (std::size_t k = 0; k < notes.lines.size(); ++k) {
+      EXPECT_EQ(notes.lines[k].line, expected_notes.lines[k].line);
+      EXPECT_EQ(notes.lines[k].kind, expected_notes.lines[k].kind);
+      EXPECT_EQ(notes.lines[k].text, expected_notes.lines[k].text);
+    }
     const PlainTable expected = PlainLoad(lines);
     ASSERT_EQ(table.count, static_cast<std::int64_t>(lines.size()));
     ASSERT_EQ(table.x.size(), lines.size() + 1);

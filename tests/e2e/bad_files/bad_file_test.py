@@ -256,16 +256,22 @@ def case_truncated_utf8_at_end(args, work):
 
 
 def case_utf16le_notepad(args, work):
-    # Notepad's "Unicode": every second byte is NUL, which ends a line, so each character
-    # stands on a line of its own and no line holds both a comma and a number: all pairs are
-    # (0, 0) and the user sees NaN.
-    loads(args, work, "notepad-unicode.csv", utf16_notepad("utf-16-le"), iterations=1,
-          expected=ALL_NAN)
+    # Notepad's "Unicode": UTF-16 little-endian after its byte-order mark, read as the same
+    # text in UTF-8, so the worked example's fit comes out.
+    loads(args, work, "notepad-unicode.csv", utf16_notepad("utf-16-le"), iterations=2,
+          expected=read_case_file("worked_example_two_iterations.out"))
 
 
 def case_utf16be_notepad(args, work):
     loads(args, work, "notepad-unicode-big-endian.csv", utf16_notepad("utf-16-be"),
-          iterations=1, expected=ALL_NAN)
+          iterations=2, expected=read_case_file("worked_example_two_iterations.out"))
+
+
+def case_utf16_damaged(args, work):
+    # A UTF-16 file with a lone surrogate, a cut-off high surrogate and an odd byte at the end:
+    # what the independent reference makes of it.
+    text = "\ufeff200,1.7\r\n300\ud800,1.6\r\n\udc00400,1.5666667\r\n500,1.55\r\n\ud83d"
+    loads(args, work, "notepad-kaputt.csv", text.encode("utf-16-le", "surrogatepass") + b"7")
 
 
 def case_utf8_bom_notepad(args, work):

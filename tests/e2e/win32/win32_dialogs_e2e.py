@@ -383,7 +383,6 @@ class WindowsProgramTest(unittest.TestCase):
         self.run_note_case("three-pairs",
                            "486.1327,1.52238\n587.5618,1.51680\n656.2725,1.51432\n", 2)
 
-    @unittest.skip("the heading line is noted once the load fills its notes")
     def test_note_box_for_a_heading_line(self):
         with open(options.example, encoding="utf-8") as stream:
             self.run_note_case("heading", "lambda,n\n" + stream.read(), 2)
