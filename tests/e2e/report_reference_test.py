@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs hartmann-fit --report --format json on every generated case and compares each object
 with the independent reference model: float quantities exactly, doubles to 1e-12 relative,
-everything else (counts, flags, names, nulls, problems) exactly.
+everything else (counts, flags, names, nulls, problems, notes) exactly; then the text report
+of every case with a fit, whole.
 
     report_reference_test.py PROGRAM
 """
@@ -130,7 +131,28 @@ def main():
             if run.returncode != status:
                 failures += 1
                 print("FAIL %s: exit status %d, expected %d" % (arguments, run.returncode, status))
-    print("%d objects compared, %d failures" % (compared, failures))
+        # The German text of every case with a fit, notes and all, as the model writes it.
+        texts = 0
+        for name in names:
+            with open(os.path.join(cases, name), "rb") as handle:
+                data = handle.read()
+            r = rr.report(name, data, {"at": rr.parse_at("d")})
+            if not r.get("has_fit"):
+                continue
+            expected = "".join(line + "\n" for line in rr.text_report(r))
+            run = subprocess.run([program, "--report", "--at", "d", name], cwd=cases,
+                                 capture_output=True, env=env, timeout=120)
+            texts += 1
+            if run.stdout.decode("utf-8") != expected:
+                failures += 1
+                print("TEXT DIFFERS %s" % name)
+                got_lines = run.stdout.decode("utf-8").splitlines()
+                for k, line in enumerate(expected.splitlines()):
+                    if k >= len(got_lines) or got_lines[k] != line:
+                        print("    expected %r" % line)
+                        print("    got      %r" % (got_lines[k] if k < len(got_lines) else None))
+                        break
+    print("%d objects and %d texts compared, %d failures" % (compared, texts, failures))
     return 1 if failures else 0
 
 

@@ -24,6 +24,7 @@ import sys
 from fractions import Fraction
 
 import hartmann_reference as h
+import notes_reference
 
 f32 = h.f32
 div = h.div
@@ -302,7 +303,9 @@ def report(path, data, options):
     params = run['params']
     summary = summarize(table, params, has_fit)
     unit, guessed = unit_of_x(options.get('unit'), summary, count)
-    r.update(loaded=True, pairs=count, notes=[], iterations=run['iterations'],
+    counts, kept, encoding = notes_reference.load_notes(data)
+    r.update(loaded=True, pairs=count, notes=kept, note_counts=counts, encoding=encoding,
+             iterations=run['iterations'],
              converged={'converged': True, 'iterations_run': None}.get(run['end'], False),
              end=run['end'], cycle=run['cycle'], unit=unit, unit_guessed=guessed,
              x_min=summary[0], x_max=summary[1], has_fit=has_fit, table=table)
@@ -442,6 +445,8 @@ def shortest_float(v):
     """The shortest decimal text that reads back to the same binary32 value, written as
     C++'s to_chars writes it: the shorter of the fixed and the scientific form, the fixed
     one when both are as long."""
+    if not finite(v):
+        return significant(v, 9)
     if v == 0:
         return '-0' if math.copysign(1.0, v) < 0 else '0'
     for count in range(1, 10):
@@ -479,6 +484,35 @@ def count_text(n, one, many):
     return '%d %s' % (n, one if n == 1 else many)
 
 
+NOTE_KIND_TEXT = {
+    'no_comma': 'kein Komma, wiederholt das Paar davor (oder gibt (0, 0))',
+    'no_number': 'keine Zahl, zählt als 0',
+    'text_after_number': 'Text nach der Zahl, nicht gelesen',
+    'out_of_range': 'Zahl außerhalb des float-Bereichs, gelesen als unendlich oder 0',
+    'named_value': 'NaN oder unendlich beim Namen genannt',
+}
+
+
+def notes_text(r):
+    counts = r['note_counts']
+    total = sum(counts.values())
+    if total == 0:
+        return ['Hinweise zum Lesen: keine (jede Zeile ist ein Paar x,n)']
+    out = ['Hinweise zum Lesen:']
+    for kind in notes_reference.KINDS:
+        if counts[kind]:
+            out.append('  %s: %s' % (count_text(counts[kind], 'Zeile', 'Zeilen'),
+                                     NOTE_KIND_TEXT[kind]))
+    for note in sorted(r['notes'], key=lambda n: n['line']):
+        out.append('  Zeile %d („%s“): %s' % (note['line'], note['text'],
+                                              NOTE_KIND_TEXT[note['kind']]))
+    if len(r['notes']) < total:
+        out.append('  (von jeder Art die ersten %d Zeilen)' % notes_reference.KEPT_PER_KIND)
+    out.append('  Das Dezimalzeichen ist der Punkt, x und n trennt ein Komma; Überschriften und '
+               'leere Zeilen besser weglassen.')
+    return out
+
+
 def text_report(r, residuals=False):
     """The German report of one file, as lines."""
     out = ['Datei: ' + r['file']]
@@ -486,8 +520,9 @@ def text_report(r, residuals=False):
         out += ['Die Datei kann nicht geladen werden: ' + r['problem'].split(': ', 1)[1], '']
         return out
     unit_suffix = ' ' + {'nm': 'nm', 'um': 'µm'}[r['unit']] if r['unit'] else ''
-    out.append('Gelesen: %s (eine Zeile je Paar), UTF-8' % count_text(r['pairs'], 'Paar', 'Paare'))
-    out.append('Hinweise zum Lesen: keine (jede Zeile ist ein Paar x,n)')
+    out.append('Gelesen: %s (eine Zeile je Paar), %s' % (count_text(r['pairs'], 'Paar', 'Paare'),
+                                                         r['encoding']))
+    out += notes_text(r)
     out.append('Modell: n = n0 + c / (x - x0)')
     its = count_text(r['iterations'], 'Iteration', 'Iterationen')
     if r['end'] == 'converged':
@@ -520,7 +555,7 @@ def text_report(r, residuals=False):
                 significant(r['residual_rms'], 3), significant(r['residual_max'], 3),
                 r['residual_max_line']), '']
     cor = r['correlation']
-    col = lambda v: ('%.4f' % v).rjust(9)
+    col = lambda v: (('%.4f' % v) if finite(v) else significant(v, 4)).rjust(9)
     out += ['Korrelationen:',
             '       ' + 'n0'.rjust(9) + 'c'.rjust(9) + 'x0'.rjust(9),
             '  n0   ' + col(1.0),
