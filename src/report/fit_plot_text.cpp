@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "measurements/utf8_decode.h"
+#include "text/utf8.h"
 
 namespace hartmann::plot {
 namespace {

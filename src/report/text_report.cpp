@@ -11,7 +11,7 @@
 #include "report/number_text.h"
 #include "report/physicist_rounding.h"
 #include "report/reason_texts.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
