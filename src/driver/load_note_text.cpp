@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
@@ -31,48 +32,11 @@ std::u16string CountOfLines(std::int64_t count) {
   return Number(count) + (count == 1 ? u" Zeile" : u" Zeilen");
 }
 
-void AppendCodePoint(char32_t code, std::u16string& text) {
-  if (code < 0x10000) {
-    text += static_cast<char16_t>(code);
-  } else {
-    text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-    text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-  }
-}
-
-// The code point of the UTF-8 sequence at bytes[k] and its length; U+FFFD and 1 for a byte
-// that does not begin a well-formed sequence.
-char32_t DecodeAt(std::string_view bytes, std::size_t k, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(bytes[k]);
-  length = 1;
-  if (lead < 0x80) return lead;
-  const std::size_t tail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-  if (tail == 0 || lead > 0xF4 || k + tail >= bytes.size()) return 0xFFFD;
-  char32_t code = lead & (0x3Fu >> tail);
-  for (std::size_t j = 1; j <= tail; ++j) {
-    const auto next = static_cast<unsigned char>(bytes[k + j]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < smallest[tail] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0xFFFD;
-  }
-  length = 1 + tail;
-  return code;
-}
-
-// A line's text as the box shows it. Control characters other than the tab would act on a
-// terminal (an escape sequence from the file), so they show as U+FFFD, as broken bytes do.
+// A line's text as the box shows it. Note texts are valid UTF-8 in which NoteText has already
+// replaced the control characters that would act on a terminal, so they convert as they are.
 std::u16string ShownText(std::string_view bytes) {
   std::u16string text;
-  for (std::size_t k = 0; k < bytes.size();) {
-    std::size_t length = 1;
-    char32_t code = DecodeAt(bytes, k, length);
-    if ((code < 0x20 && code != u'\t') || (code >= 0x7F && code < 0xA0)) code = 0xFFFD;
-    AppendCodePoint(code, text);
-    k += length;
-  }
+  DecodeUtf8(bytes, text);
   return text;
 }
 
