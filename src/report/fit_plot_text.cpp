@@ -42,14 +42,8 @@ std::string CleanText(std::string_view bytes) {
   return out;
 }
 
-std::size_t CountCharacters(std::string_view clean) {
-  std::size_t count = 0;
-  for (char byte : clean) count += IsContinuation(byte) ? 0 : 1;
-  return count;
-}
-
 std::string ShortenText(std::string_view clean, std::size_t max_characters, bool at_end) {
-  const std::size_t count = CountCharacters(clean);
+  const std::size_t count = CountUtf8Characters(clean);
   if (count <= max_characters) return std::string(clean);
   if (max_characters == 0) return std::string();
   const std::size_t kept = max_characters - 1;

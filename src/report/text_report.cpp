@@ -26,9 +26,8 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-  // Width in characters: UTF-8 continuation bytes take no column.
-  std::size_t columns = 0;
-  for (const char ch : text) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  // Width in characters, not bytes.
+  const std::size_t columns = CountUtf8Characters(text);
   if (columns < width) text.append(width - columns, ' ');
   return text;
 }

@@ -98,6 +98,12 @@ char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   return unit;
 }
 
+std::size_t CountUtf8Characters(std::string_view valid) {
+  std::size_t count = 0;
+  for (const char byte : valid) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

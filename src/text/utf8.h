@@ -66,6 +66,9 @@ inline bool IsSurrogate(char32_t code) {
   return code >= 0xD800 && code <= 0xDFFF;
 }
 
+// The characters (code points) of valid UTF-8: its bytes other than continuation bytes.
+std::size_t CountUtf8Characters(std::string_view valid);
+
 // UTF-16 text as UTF-8; an unpaired surrogate (a file name byte that was not UTF-8) becomes
 // U+FFFD, so the result is always valid UTF-8.
 std::string ToUtf8(std::u16string_view text);
