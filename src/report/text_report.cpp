@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "measurements/note_wording.h"
 #include "report/derived_values.h"
 #include "report/fraunhofer_lines.h"
 #include "report/note_texts.h"
@@ -59,23 +60,22 @@ void WriteNotes(const FileReport& r, ReportOutput& out) {
   Line(out, "Hinweise zum Lesen:");
   for (std::size_t k = 0; k < kNoteKinds; ++k) {
     if (notes.counts[k] == 0) continue;
-    Line(out, "  " + Count(notes.counts[k], "Zeile", "Zeilen") + ": " +
-                  std::string(NoteKindText(static_cast<NoteKind>(k))));
+    Line(out, "  " + Count(notes.counts[k], "Zeile", "Zeilen") + " " +
+                  std::string(KindOfLines(static_cast<NoteKind>(k))));
   }
   std::vector<NotedLine> lines = notes.lines;
   std::stable_sort(lines.begin(), lines.end(),
                    [](const NotedLine& a, const NotedLine& b) { return a.line < b.line; });
   for (const NotedLine& noted : lines) {
     Line(out, "  Zeile " + std::to_string(noted.line) + " („" + ValidUtf8(noted.text) +
-                  "“): " + std::string(NoteKindText(noted.kind)));
+                  "“): " + WhatTheRulesDid(notes, noted));
   }
   if (static_cast<std::int64_t>(lines.size()) < total) {
     Line(out, "  (von jeder Art die ersten " + std::to_string(LoadNotes::kLinesKeptPerKind) +
                   " Zeilen)");
   }
-  Line(out,
-       "  Das Dezimalzeichen ist der Punkt, x und n trennt ein Komma; Überschriften und "
-       "leere Zeilen besser weglassen.");
+  const std::string advice = NoteAdvice(notes);
+  if (!advice.empty()) Line(out, "  " + advice);
 }
 
 void WriteParameters(const FileReport& r, ReportOutput& out) {
