@@ -146,14 +146,16 @@ def cancel_chooser():
     wait_until_closed(chooser)
 
 
-def read_console_screen(lines_wanted):
-    """The console's lines up to its cursor row, once at least lines_wanted are there."""
+def read_console_screen(lines_wanted, *window):
+    """The console's lines up to its cursor row, once at least lines_wanted are there: the
+    console of the program's own window, or of the window named (hartmann-fit.com runs in the
+    console it was started from)."""
     screen = os.path.join(options.work_dir, "console-screen.bin")
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
         if os.path.exists(screen):
             os.remove(screen)
-        subprocess.run(["wine", options.console_reader, windows_path(screen)],
+        subprocess.run(["wine", options.console_reader, windows_path(screen), *window],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS)
         if os.path.exists(screen):
@@ -420,6 +422,16 @@ class WindowsProgramTest(unittest.TestCase):
             raise AssertionError("Ctrl+C did not end the program")
 
 
+def require_wine_session(*more_tools):
+    """Ends the run unless wine, xdotool, import and more_tools are there and it runs inside
+    tests/wine/wine-session.sh."""
+    for tool in ("wine", "xdotool", "import", *more_tools):
+        if shutil.which(tool) is None:
+            sys.exit("missing tool: %s" % tool)
+    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
+        sys.exit("run inside tests/wine/wine-session.sh")
+
+
 def main():
     global options
     parser = argparse.ArgumentParser()
@@ -430,11 +442,7 @@ def main():
     parser.add_argument("--example", required=True)
     parser.add_argument("--work-dir", required=True)
     options, rest = parser.parse_known_args()
-    for tool in ("wine", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            sys.exit("missing tool: %s" % tool)
-    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
-        sys.exit("run inside tests/wine/wine-session.sh")
+    require_wine_session()
     os.makedirs(options.work_dir, exist_ok=True)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
