@@ -29,35 +29,11 @@ def utf8_console_bytes(lines):
     return "".join(line + "\r\n" for line in lines).encode("utf-8")
 
 
-class Twin:
+class Twin(dialogs.Program):
     """One run of hartmann-fit.com from cmd.exe with redirected input and output."""
 
     def __init__(self, name, stdin_bytes, *arguments, cwd=None):
-        work = os.path.join(options.work_dir, name)
-        os.makedirs(work, exist_ok=True)
-        self.input_path = os.path.join(work, "input.bin")
-        self.output_path = os.path.join(work, "output.bin")
-        with open(self.input_path, "wb") as stream:
-            stream.write(stdin_bytes)
-        with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
-            self.process = subprocess.Popen(
-                ["wine", "cmd", "/c", dialogs.windows_path(options.twin), *arguments],
-                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
-                cwd=cwd)
-        # Until its first window is there, a start that hangs in wine is tried once more.
-        dialogs.starting_process = self.process
-
-    def output(self):
-        with open(self.output_path, "rb") as stream:
-            return stream.read()
-
-    def finish(self):
-        try:
-            status = self.process.wait(timeout=dialogs.WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the program did not end")
-        return status, self.output()
+        super().__init__(name, stdin_bytes, *arguments, program=options.twin, cwd=cwd)
 
     def finish_without_dialog(self):
         """Waits for the end of a run that must open no dialog; gives status and output."""
@@ -72,11 +48,6 @@ class Twin:
             time.sleep(0.1)
         dialogs.starting_process = None
         return self.process.returncode, self.output()
-
-    def kill(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, 9)
-            self.process.wait(timeout=dialogs.WAIT_SECONDS)
 
 
 @dialogs.each_test_retried_after_startup_timeout

@@ -182,9 +182,10 @@ def dismiss_box(title, shot=None):
 
 
 class Program:
-    """One run of hartmann-fit.exe with redirected standard input and output."""
+    """One run of hartmann-fit.exe (or the program named) from cmd.exe with redirected
+    standard input and output."""
 
-    def __init__(self, name, stdin_bytes):
+    def __init__(self, name, stdin_bytes, *arguments, program=None, cwd=None):
         work = os.path.join(options.work_dir, name)
         os.makedirs(work, exist_ok=True)
         self.input_path = os.path.join(work, "input.bin")
@@ -194,9 +195,15 @@ class Program:
         global starting_process
         with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
             self.process = subprocess.Popen(
-                ["wine", "cmd", "/c", windows_path(options.program)], stdin=stdin,
-                stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+                ["wine", "cmd", "/c", windows_path(program or options.program), *arguments],
+                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
+                cwd=cwd)
+        # Until its first window is there, a start that hangs in wine is tried once more.
         starting_process = self.process
+
+    def output(self):
+        with open(self.output_path, "rb") as stream:
+            return stream.read()
 
     def finish(self):
         """Waits for the program's own end; gives its exit status and output."""
@@ -205,8 +212,7 @@ class Program:
         except subprocess.TimeoutExpired:
             self.kill()
             raise AssertionError("the program did not end")
-        with open(self.output_path, "rb") as stream:
-            return status, stream.read()
+        return status, self.output()
 
     def kill(self):
         if self.process.poll() is None:
