@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// UTF-8 for every layer: the loader's line texts, the notes, the report and its picture, and
-// the terminal's system text. Ill-formed bytes become U+FFFD, one for each maximal ill-formed
-// subpart, wherever the program makes text out of bytes.
+// UTF-8 and its way to and from UTF-16, for every layer: the reader of UTF-16 files, the notes
+// of the load and their box, the report and its picture, the terminal's system text. Decoding
+// makes each maximal ill-formed subpart one U+FFFD; DecodeUtf8Character also tells where the
+// bytes were no character, for a caller with a rule of its own (the system text).
 namespace hartmann {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
