@@ -11,4 +11,14 @@ namespace hartmann::accelerated {
 // one of them.
 std::size_t CountLineEnds(const unsigned char* bytes, std::size_t size, std::size_t& stop);
 
+// The same count one byte at a time, from k on; k is left at the stop. Both forms end with it.
+inline std::size_t CountLineEndsByteByByte(const unsigned char* bytes, std::size_t size,
+                                           std::size_t& k) {
+  std::size_t count = 0;
+  for (; k < size && bytes[k] != 0 && bytes[k] < 0x80; ++k) {
+    count += bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == size || bytes[k + 1] != '\n'));
+  }
+  return count;
+}
+
 }  // namespace hartmann::accelerated

@@ -21,14 +21,6 @@ inline std::uint64_t ZeroBytes(std::uint64_t x) {
   return ~(((x & (kEachByte * 0x7F)) + kEachByte * 0x7F) | x) & (kEachByte * 0x80);
 }
 
-std::size_t CountByteByByte(const unsigned char* bytes, std::size_t size, std::size_t& k) {
-  std::size_t count = 0;
-  for (; k < size && bytes[k] != 0 && bytes[k] < 0x80; ++k) {
-    count += bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == size || bytes[k + 1] != '\n'));
-  }
-  return count;
-}
-
 }  // namespace
 
 // Eight bytes at a time, with the word from one byte further on telling which CRs an LF
@@ -57,7 +49,7 @@ std::size_t CountLineEnds(const unsigned char* bytes, std::size_t size, std::siz
     counters = (counters & 0x00FF00FF00FF00FF) + ((counters >> 8) & 0x00FF00FF00FF00FF);
     count += static_cast<std::size_t>((counters * 0x0001000100010001) >> 48);
   }
-  count += CountByteByByte(bytes, size, k);
+  count += CountLineEndsByteByByte(bytes, size, k);
   stop = k;
   return count;
 }

@@ -11,15 +11,6 @@ inline __m128i LoadSixteenBytes(const unsigned char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// The same count one byte at a time, from k on.
-std::size_t CountByteByByte(const unsigned char* bytes, std::size_t size, std::size_t& k) {
-  std::size_t count = 0;
-  for (; k < size && bytes[k] != 0 && bytes[k] < 0x80; ++k) {
-    count += bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == size || bytes[k + 1] != '\n'));
-  }
-  return count;
-}
-
 }  // namespace
 
 // Sixteen bytes at a time, with the sixteen from one further on telling which CRs an LF
@@ -52,7 +43,7 @@ std::size_t CountLineEnds(const unsigned char* bytes, std::size_t size, std::siz
     count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
-  count += CountByteByByte(bytes, size, k);
+  count += CountLineEndsByteByByte(bytes, size, k);
   stop = k;
   return count;
 }

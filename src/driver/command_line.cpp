@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "report/fraunhofer_lines.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "measurements/note_wording.h"
 #include "platform/message_box.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
@@ -31,129 +33,12 @@ std::u16string CountOfLines(std::int64_t count) {
   return Number(count) + (count == 1 ? u" Zeile" : u" Zeilen");
 }
 
-void AppendCodePoint(char32_t code, std::u16string& text) {
-  if (code < 0x10000) {
-    text += static_cast<char16_t>(code);
-  } else {
-    text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-    text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-  }
-}
-
-// The code point of the UTF-8 sequence at bytes[k] and its length; U+FFFD and 1 for a byte
-// that does not begin a well-formed sequence.
-char32_t DecodeAt(std::string_view bytes, std::size_t k, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(bytes[k]);
-  length = 1;
-  if (lead < 0x80) return lead;
-  const std::size_t tail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-  if (tail == 0 || lead > 0xF4 || k + tail >= bytes.size()) return 0xFFFD;
-  char32_t code = lead & (0x3Fu >> tail);
-  for (std::size_t j = 1; j <= tail; ++j) {
-    const auto next = static_cast<unsigned char>(bytes[k + j]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  const char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < smallest[tail] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0xFFFD;
-  }
-  length = 1 + tail;
-  return code;
-}
-
-// A line's text as the box shows it. Control characters other than the tab would act on a
-// terminal (an escape sequence from the file), so they show as U+FFFD, as broken bytes do.
-std::u16string ShownText(std::string_view bytes) {
+// The box's text from UTF-8: the words of the notes, and the note texts, which are valid UTF-8
+// in which NoteText has already replaced the control characters that would act on a terminal.
+std::u16string Utf16(std::string_view bytes) {
   std::u16string text;
-  for (std::size_t k = 0; k < bytes.size();) {
-    std::size_t length = 1;
-    char32_t code = DecodeAt(bytes, k, length);
-    if ((code < 0x20 && code != u'\t') || (code >= 0x7F && code < 0xA0)) code = 0xFFFD;
-    AppendCodePoint(code, text);
-    k += length;
-  }
+  DecodeUtf8(bytes, text);
   return text;
-}
-
-// The text after its leading blanks; a byte-order mark counts as one, as it does for numbers.
-std::string_view WithoutLeadingBlanks(std::string_view text) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  for (;;) {
-    if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-      text.remove_prefix(1);
-    } else if (text.starts_with(kByteOrderMark)) {
-      text.remove_prefix(kByteOrderMark.size());
-    } else {
-      return text;
-    }
-  }
-}
-
-bool IsBlankText(std::string_view text) {
-  return WithoutLeadingBlanks(text).empty();
-}
-
-// A text that begins like a number ("400 1.5", "400\t1.5", "400,n. a.") was meant as a pair;
-// one that does not is a heading or a comment.
-bool BeginsLikeNumber(std::string_view text) {
-  text = WithoutLeadingBlanks(text);
-  if (text.empty()) return false;
-  const char c = text.front();
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-bool IsComment(std::string_view text) {
-  return WithoutLeadingBlanks(text).starts_with('#');
-}
-
-std::int64_t CountOf(const LoadNotes& notes, NoteKind kind) {
-  return notes.counts[static_cast<std::size_t>(kind)];
-}
-
-// A line without a comma keeps the fields of the nearest earlier line with one; when every
-// line before it lacks a comma too, those fields are still empty and read as (0, 0). The
-// notes keep the first lines of each kind, so all lines without a comma before a kept one
-// are kept as well.
-bool HasCommaLineBefore(const LoadNotes& notes, std::int64_t line) {
-  std::int64_t without_comma = 0;
-  for (const NotedLine& noted : notes.lines) {
-    if (noted.kind == NoteKind::kNoComma && noted.line < line) ++without_comma;
-  }
-  return without_comma < line - 1;
-}
-
-std::u16string WhatTheRulesDid(const LoadNotes& notes, const NotedLine& noted) {
-  switch (noted.kind) {
-    case NoteKind::kNoComma:
-      return HasCommaLineBefore(notes, noted.line) ? u"kein Komma, wiederholt das Paar davor"
-                                                   : u"kein Komma, zählt als (0, 0)";
-    case NoteKind::kNoNumber:
-      return u"keine Zahl, zählt als 0";
-    case NoteKind::kTextAfterNumber:
-      return u"Text hinter der Zahl, übergangen";
-    case NoteKind::kOutOfRange:
-      return u"Zahl außerhalb des Wertebereichs, zählt als unendlich oder 0";
-    case NoteKind::kNamedValue:
-      return u"NaN oder unendlich als Wort";
-  }
-  return {};
-}
-
-std::u16string KindOfLines(NoteKind kind) {
-  switch (kind) {
-    case NoteKind::kNoComma:
-      return u"ohne Komma";
-    case NoteKind::kNoNumber:
-      return u"mit einem Feld ohne Zahl";
-    case NoteKind::kTextAfterNumber:
-      return u"mit Text hinter einer Zahl";
-    case NoteKind::kOutOfRange:
-      return u"mit einer Zahl außerhalb des Wertebereichs";
-    case NoteKind::kNamedValue:
-      return u"mit NaN oder unendlich als Wort";
-  }
-  return {};
 }
 
 std::u16string EncodingLine(TextEncoding encoding) {
@@ -191,8 +76,8 @@ std::u16string CountsBlock(const LoadNotes& notes) {
   std::u16string block = u"Zeilen, die anders gelesen werden, als sie vermutlich gemeint sind:";
   for (std::size_t k = 0; k < kNoteKinds; ++k) {
     if (notes.counts[k] <= 0) continue;
-    block +=
-        Join({u"\n", CountOfLines(notes.counts[k]), u" ", KindOfLines(static_cast<NoteKind>(k))});
+    block += Join(
+        {u"\n", CountOfLines(notes.counts[k]), u" ", Utf16(KindOfLines(static_cast<NoteKind>(k)))});
   }
   return block;
 }
@@ -210,15 +95,15 @@ std::u16string LinesBlock(const LoadNotes& notes) {
     const NotedLine& noted = sorted[k];
     const bool same_line = k > 0 && sorted[k - 1].line == noted.line;
     if (same_line) {
-      block += Join({u"; ", WhatTheRulesDid(notes, noted)});
+      block += Join({u"; ", Utf16(WhatTheRulesDid(notes, noted))});
     } else {
       if (shown_lines == kLinesShown) break;
       ++shown_lines;
       if (!block.empty()) block += u"\n";
       const std::u16string text =
-          noted.text.empty() ? u"leer" : Join({u"„", ShownText(noted.text), u"“"});
-      block +=
-          Join({u"Zeile ", Number(noted.line), u" (", text, u"): ", WhatTheRulesDid(notes, noted)});
+          noted.text.empty() ? u"leer" : Join({u"„", Utf16(noted.text), u"“"});
+      block += Join({u"Zeile ", Number(noted.line), u" (", text, u"): ",
+                     Utf16(WhatTheRulesDid(notes, noted))});
     }
     ++shown_notes;
   }
@@ -226,47 +111,6 @@ std::u16string LinesBlock(const LoadNotes& notes) {
   for (const std::int64_t count : notes.counts) all_notes += count;
   if (all_notes > shown_notes) block.insert(0, u"Die ersten fünf davon:\n");
   return block;
-}
-
-// One line of advice, from what the noted lines suggest.
-std::u16string Advice(const LoadNotes& notes) {
-  const bool text_after_number = CountOf(notes, NoteKind::kTextAfterNumber) > 0;
-  bool separator = text_after_number;
-  bool quotes = false;
-  bool headings = false;
-  bool comments = false;
-  bool empty_lines = false;
-  for (const NotedLine& noted : notes.lines) {
-    if (noted.kind == NoteKind::kNoComma && IsBlankText(noted.text)) {
-      empty_lines = true;
-    } else if (noted.kind == NoteKind::kNoComma && BeginsLikeNumber(noted.text)) {
-      separator = true;
-    } else if (noted.kind == NoteKind::kNoNumber && noted.text.find('"') != std::string::npos) {
-      quotes = true;
-    } else if (noted.kind == NoteKind::kNoComma ||
-               (noted.kind == NoteKind::kNoNumber && !BeginsLikeNumber(noted.text))) {
-      (IsComment(noted.text) ? comments : headings) = true;
-    }
-  }
-  std::vector<std::u16string> clauses;
-  if (text_after_number) clauses.push_back(u"den Punkt als Dezimalzeichen schreiben");
-  if (separator) clauses.push_back(u"x und n durch ein Komma trennen");
-  if (quotes) clauses.push_back(u"Zahlen ohne Anführungszeichen schreiben");
-  std::vector<std::u16string> left_out;
-  if (headings) left_out.push_back(u"Überschriften");
-  if (comments) left_out.push_back(u"Kommentare");
-  if (empty_lines) left_out.push_back(u"leere Zeilen");
-  if (!left_out.empty()) {
-    std::u16string clause = left_out[0];
-    for (std::size_t k = 1; k < left_out.size(); ++k) {
-      clause += (k + 1 == left_out.size() ? u" und " : u", ") + left_out[k];
-    }
-    clauses.push_back(clause + u" weglassen");
-  }
-  if (clauses.empty()) return {};
-  std::u16string advice = Join({u"Tipp: ", clauses[0]});
-  for (std::size_t k = 1; k < clauses.size(); ++k) advice += Join({u", ", clauses[k]});
-  return advice + u".";
 }
 
 }  // namespace
@@ -284,7 +128,7 @@ std::u16string BuildLoadNoteText(const LoadNotes& notes, std::int64_t count,
       Join({EncodingLine(notes.encoding), u"Aus der Datei ", pairs, u" gelesen."});
   if (!fit.empty()) text += Join({u"\n", fit});
   if (noted > 0) text += Join({u"\n\n", CountsBlock(notes), u"\n\n", LinesBlock(notes)});
-  const std::u16string advice = Advice(notes);
+  const std::u16string advice = Utf16(NoteAdvice(notes));
   if (!advice.empty()) text += Join({u"\n\n", advice});
   return text;
 }

@@ -1,17 +1,19 @@
 #include "measurements/byte_source.h"
 
+#include <cstring>
+
+#include "text/utf8.h"
+
 namespace hartmann {
 namespace {
 
 constexpr std::size_t kRawFill = 4096;
 
 void AppendUtf8(char32_t code, unsigned char* out, std::size_t& produced) {
-  constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
-  const int following = code < 0x80 ? 0 : code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
-  out[produced++] = static_cast<unsigned char>(kLead[following] | (code >> (6 * following)));
-  for (int k = following - 1; k >= 0; --k) {
-    out[produced++] = static_cast<unsigned char>(0x80 | ((code >> (6 * k)) & 0x3F));
-  }
+  char bytes[4];
+  const std::size_t length = EncodeUtf8(code, bytes);
+  std::memcpy(out + produced, bytes, length);
+  produced += length;
 }
 
 // Transcodes the UTF-16 code units of the file to UTF-8 until out has fewer than 7 bytes of

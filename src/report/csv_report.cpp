@@ -6,7 +6,7 @@
 #include "report/json_text.h"
 #include "report/number_text.h"
 #include "report/reason_texts.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

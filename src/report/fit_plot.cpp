@@ -13,6 +13,7 @@
 #include "report/fit_plot_marks.h"
 #include "report/fit_plot_text.h"
 #include "report/fit_plot_ticks.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
@@ -101,7 +102,7 @@ void AppendTitle(std::string& out, const std::string& clean_name, std::int64_t p
   const double centre = (plot::kPlotLeft + plot::kPlotRight) / 2.0;
   const double line = 2.0 * (std::min(centre, plot::kPictureWidth - centre) - 10.0);
   const double room =
-      line - 15.0 * plot::kCharacterWidth * static_cast<double>(plot::CountCharacters(count));
+      line - 15.0 * plot::kCharacterWidth * static_cast<double>(CountUtf8Characters(count));
   const auto fits = static_cast<std::size_t>(std::max(8.0, room / (15.0 * 0.72)));
   out += "<text x=\"";
   plot::AppendPixel(out, centre);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "report/fit_plot_text.h"
+#include "text/utf8.h"
 
 namespace hartmann::plot {
 namespace {
@@ -15,7 +16,8 @@ constexpr double kYLabelRoom = kPlotLeft - 32.0;  // the y axis's name needs the
 
 std::size_t LongestLabel(const AxisTicks& ticks) {
   std::size_t longest = 1;
-  for (const std::string& label : ticks.labels) longest = std::max(longest, CountCharacters(label));
+  for (const std::string& label : ticks.labels)
+    longest = std::max(longest, CountUtf8Characters(label));
   return longest;
 }
 

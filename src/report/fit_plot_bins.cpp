@@ -7,12 +7,7 @@ namespace hartmann::plot {
 
 PairRanges ScanPairRanges(const MeasurementTable& table) {
   PairRanges ranges;
-  const float* x = table.x.data();
-  const float* n = table.n.data();
-  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
-    const double xi = x[i];
-    const double ni = n[i];
-    if (!std::isfinite(xi) || !std::isfinite(ni)) continue;
+  ForEachDrawablePair(table, [&](double xi, double ni) {
     if (ranges.drawable == 0) {
       ranges.x_min = ranges.x_max = xi;
       ranges.n_min = ranges.n_max = ni;
@@ -22,7 +17,7 @@ PairRanges ScanPairRanges(const MeasurementTable& table) {
     ranges.x_max = std::max(ranges.x_max, xi);
     ranges.n_min = std::min(ranges.n_min, ni);
     ranges.n_max = std::max(ranges.n_max, ni);
-  }
+  });
   return ranges;
 }
 
@@ -32,12 +27,7 @@ ColumnBins BinPairsByColumn(const MeasurementTable& table, const ModelParameters
   bins.columns.resize(static_cast<std::size_t>(std::max(columns, 1)));
   const double last_column = static_cast<double>(bins.columns.size() - 1);
   const double scale = static_cast<double>(bins.columns.size()) / (x_range.hi - x_range.lo);
-  const float* x = table.x.data();
-  const float* n = table.n.data();
-  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
-    const double xi = x[i];
-    const double ni = n[i];
-    if (!std::isfinite(xi) || !std::isfinite(ni)) continue;
+  ForEachDrawablePair(table, [&](double xi, double ni) {
     const double place = std::clamp((xi - x_range.lo) * scale, 0.0, last_column);
     ColumnBin& bin = bins.columns[static_cast<std::size_t>(place)];
     if (bin.points == 0) bin.n_min = bin.n_max = ni;
@@ -45,7 +35,7 @@ ColumnBins BinPairsByColumn(const MeasurementTable& table, const ModelParameters
     bin.n_min = std::min(bin.n_min, ni);
     bin.n_max = std::max(bin.n_max, ni);
     const double r = ni - FitValue(parameters, xi);
-    if (!std::isfinite(r)) continue;
+    if (!std::isfinite(r)) return;
     if (bin.residuals == 0) bin.r_min = bin.r_max = bin.r_shift = r;
     if (bins.residuals == 0) bins.r_min = bins.r_max = r;
     ++bin.residuals;
@@ -57,7 +47,7 @@ ColumnBins BinPairsByColumn(const MeasurementTable& table, const ModelParameters
     const double d = r - bin.r_shift;
     bin.r_sum += d;
     bin.r_sum2 += d * d;
-  }
+  });
   return bins;
 }
 

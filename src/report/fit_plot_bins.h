@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,19 @@ inline std::int64_t PairCount(const MeasurementTable& table) {
   return std::clamp<std::int64_t>(table.count, 0, slots > 0 ? slots - 1 : 0);
 }
 
-// The pairs that can be drawn: x and n both finite.
+// Calls visit(x, n) for each pair that can be drawn (x and n both finite), in file order.
+template <typename Visit>
+void ForEachDrawablePair(const MeasurementTable& table, Visit visit) {
+  const float* x = table.x.data();
+  const float* n = table.n.data();
+  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
+    const double xi = x[i];
+    const double ni = n[i];
+    if (std::isfinite(xi) && std::isfinite(ni)) visit(xi, ni);
+  }
+}
+
+// The pairs that can be drawn.
 struct PairRanges {
   std::int64_t drawable = 0;
   double x_min = 0.0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "report/fit_plot_text.h"
+#include "text/utf8.h"
 
 namespace hartmann::plot {
 namespace {
@@ -119,7 +120,8 @@ void AppendLegend(std::string& out, const std::vector<LegendLine>& all_lines, co
     const double indent = lines[i].symbol == LegendSymbol::kNone ? 0.0 : kSymbolWidth;
     const auto fits = static_cast<std::size_t>(std::max(1.0, (widest - indent) / character));
     texts.push_back(ShortenText(lines[i].text, fits, true));
-    width = std::max(width, indent + character * static_cast<double>(CountCharacters(texts[i])));
+    width =
+        std::max(width, indent + character * static_cast<double>(CountUtf8Characters(texts[i])));
     if (StartsGroup(lines, i)) height += kGroupGap;
   }
   width += 2.0 * kPadding;

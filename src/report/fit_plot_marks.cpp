@@ -43,10 +43,12 @@ void OpenGroup(std::string& out, const char* paint, const char* colour, const ch
   out += ")\">\n";
 }
 
-void OpenColumnPath(std::string& out, const char* colour) {
+void OpenColumnPath(std::string& out, const char* colour, const char* clip) {
   out += "<path fill=\"none\" stroke=\"";
   out += colour;
-  out += "\" stroke-width=\"1\" clip-path=\"url(#hf-lower)\" d=\"";
+  out += "\" stroke-width=\"1\" clip-path=\"url(#";
+  out += clip;
+  out += ")\" d=\"";
 }
 
 }  // namespace
@@ -54,28 +56,20 @@ void OpenColumnPath(std::string& out, const char* colour) {
 void AppendPointMarks(std::string& out, const MeasurementTable& table,
                       const ModelParameters& parameters, const Panel& upper, const Panel& lower) {
   OpenGroup(out, "fill", kPointColour, "hf-upper");
-  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
-    const double x = table.x[static_cast<std::size_t>(i)];
-    const double n = table.n[static_cast<std::size_t>(i)];
-    if (std::isfinite(x) && std::isfinite(n)) AppendCircle(out, upper.PixelX(x), upper.PixelY(n));
-  }
+  ForEachDrawablePair(
+      table, [&](double x, double n) { AppendCircle(out, upper.PixelX(x), upper.PixelY(n)); });
   out += "</g>\n";
   OpenGroup(out, "fill", kPointColour, "hf-lower");
-  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
-    const double x = table.x[static_cast<std::size_t>(i)];
-    const double n = table.n[static_cast<std::size_t>(i)];
-    if (!std::isfinite(x) || !std::isfinite(n)) continue;
+  ForEachDrawablePair(table, [&](double x, double n) {
     const double r = n - FitValue(parameters, x);
     if (std::isfinite(r)) AppendCircle(out, lower.PixelX(x), lower.PixelY(r));
-  }
+  });
   out += "</g>\n";
 }
 
 void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& upper,
                        const Panel& lower) {
-  out += "<path fill=\"none\" stroke=\"";
-  out += kColumnRangeColour;
-  out += "\" stroke-width=\"1\" clip-path=\"url(#hf-upper)\" d=\"";
+  OpenColumnPath(out, kColumnRangeColour, "hf-upper");
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.points == 0) continue;
@@ -83,7 +77,7 @@ void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& up
     AppendSegment(out, x, upper.PixelY(bin.n_max), upper.PixelY(bin.n_min));
   }
   out += "\"/>\n";
-  OpenColumnPath(out, kColumnRangeColour);
+  OpenColumnPath(out, kColumnRangeColour, "hf-lower");
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.residuals == 0) continue;
@@ -91,7 +85,7 @@ void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& up
     AppendSegment(out, x, lower.PixelY(bin.r_max), lower.PixelY(bin.r_min));
   }
   out += "\"/>\n";
-  OpenColumnPath(out, kColumnSpreadColour);
+  OpenColumnPath(out, kColumnSpreadColour, "hf-lower");
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.residuals == 0) continue;

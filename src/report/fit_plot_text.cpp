@@ -3,28 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "measurements/utf8_decode.h"
+#include "text/utf8.h"
 
 namespace hartmann::plot {
 namespace {
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
 
 bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -44,36 +26,24 @@ std::size_t OffsetOfCharacter(std::string_view clean, std::size_t index) {
 }  // namespace
 
 std::string CleanText(std::string_view bytes) {
-  std::u16string units;
-  DecodeUtf8(bytes, units);
   std::string out;
   out.reserve(bytes.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t code = units[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;  // the decoder makes whole pairs only; never write half of one
-    } else if (code == u'\t' || code == u'\n' || code == u'\r') {
-      code = u' ';
+  while (!bytes.empty()) {
+    const Utf8Character character = DecodeUtf8Character(bytes);
+    char32_t code = character.code;
+    if (code == U'\t' || code == U'\n' || code == U'\r') {
+      code = U' ';
     } else if (code < 0x20 || code == 0xFFFE || code == 0xFFFF) {
-      code = 0xFFFD;
+      code = kReplacementCharacter;
     }
     AppendUtf8(out, code);
+    bytes.remove_prefix(character.length);
   }
   return out;
 }
 
-std::size_t CountCharacters(std::string_view clean) {
-  std::size_t count = 0;
-  for (char byte : clean) count += IsContinuation(byte) ? 0 : 1;
-  return count;
-}
-
 std::string ShortenText(std::string_view clean, std::size_t max_characters, bool at_end) {
-  const std::size_t count = CountCharacters(clean);
+  const std::size_t count = CountUtf8Characters(clean);
   if (count <= max_characters) return std::string(clean);
   if (max_characters == 0) return std::string();
   const std::size_t kept = max_characters - 1;

@@ -10,9 +10,6 @@ namespace hartmann::plot {
 // characters XML forbids; tab, LF and CR become a blank, since every text is one line.
 std::string CleanText(std::string_view bytes);
 
-// The characters (code points) of valid UTF-8.
-std::size_t CountCharacters(std::string_view clean);
-
 // Valid UTF-8 of at most max_characters: a longer text keeps its start and its end with "…"
 // between them (a file name's extension stays visible), or only its start when at_end.
 std::string ShortenText(std::string_view clean, std::size_t max_characters, bool at_end);

@@ -8,7 +8,7 @@
 #include "report/note_texts.h"
 #include "report/number_text.h"
 #include "report/reason_texts.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

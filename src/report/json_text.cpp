@@ -1,6 +1,6 @@
 #include "report/json_text.h"
 
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 

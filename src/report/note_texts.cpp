@@ -18,22 +18,6 @@ std::string_view NoteKindKey(NoteKind kind) {
   return "unknown";
 }
 
-std::string_view NoteKindText(NoteKind kind) {
-  switch (kind) {
-    case NoteKind::kNoComma:
-      return "kein Komma, wiederholt das Paar davor (oder gibt (0, 0))";
-    case NoteKind::kNoNumber:
-      return "keine Zahl, zählt als 0";
-    case NoteKind::kTextAfterNumber:
-      return "Text nach der Zahl, nicht gelesen";
-    case NoteKind::kOutOfRange:
-      return "Zahl außerhalb des float-Bereichs, gelesen als unendlich oder 0";
-    case NoteKind::kNamedValue:
-      return "NaN oder unendlich beim Namen genannt";
-  }
-  return "";
-}
-
 std::string_view EncodingText(TextEncoding encoding) {
   switch (encoding) {
     case TextEncoding::kUtf8:

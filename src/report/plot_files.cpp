@@ -8,7 +8,7 @@
 #include "report/fit_plot.h"
 #include "report/text_report.h"
 #include "report/unit_of_x.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "report/number_text.h"
 #include "report/parameter_cycle.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

@@ -13,7 +13,7 @@
 #include "report/reason_texts.h"
 #include "report/report_output.h"
 #include "report/text_report.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <string>
 
+#include "measurements/note_wording.h"
 #include "report/derived_values.h"
 #include "report/fraunhofer_lines.h"
 #include "report/note_texts.h"
 #include "report/number_text.h"
 #include "report/physicist_rounding.h"
 #include "report/reason_texts.h"
-#include "report/utf8_output.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
@@ -26,9 +27,8 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-  // Width in characters: UTF-8 continuation bytes take no column.
-  std::size_t columns = 0;
-  for (const char ch : text) columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  // Width in characters, not bytes.
+  const std::size_t columns = CountUtf8Characters(text);
   if (columns < width) text.append(width - columns, ' ');
   return text;
 }
@@ -60,23 +60,22 @@ void WriteNotes(const FileReport& r, ReportOutput& out) {
   Line(out, "Hinweise zum Lesen:");
   for (std::size_t k = 0; k < kNoteKinds; ++k) {
     if (notes.counts[k] == 0) continue;
-    Line(out, "  " + Count(notes.counts[k], "Zeile", "Zeilen") + ": " +
-                  std::string(NoteKindText(static_cast<NoteKind>(k))));
+    Line(out, "  " + Count(notes.counts[k], "Zeile", "Zeilen") + " " +
+                  std::string(KindOfLines(static_cast<NoteKind>(k))));
   }
   std::vector<NotedLine> lines = notes.lines;
   std::stable_sort(lines.begin(), lines.end(),
                    [](const NotedLine& a, const NotedLine& b) { return a.line < b.line; });
   for (const NotedLine& noted : lines) {
     Line(out, "  Zeile " + std::to_string(noted.line) + " („" + ValidUtf8(noted.text) +
-                  "“): " + std::string(NoteKindText(noted.kind)));
+                  "“): " + WhatTheRulesDid(notes, noted));
   }
   if (static_cast<std::int64_t>(lines.size()) < total) {
     Line(out, "  (von jeder Art die ersten " + std::to_string(LoadNotes::kLinesKeptPerKind) +
                   " Zeilen)");
   }
-  Line(out,
-       "  Das Dezimalzeichen ist der Punkt, x und n trennt ein Komma; Überschriften und "
-       "leere Zeilen besser weglassen.");
+  const std::string advice = NoteAdvice(notes);
+  if (!advice.empty()) Line(out, "  " + advice);
 }
 
 void WriteParameters(const FileReport& r, ReportOutput& out) {

@@ -6,6 +6,8 @@
 # The program loads the file at once, without its file dialog: the box "Ergebnis" appears,
 # and after it the ten lines in the terminal. Screenshots go to OUT-DIR.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_desktop.sh"
 out=$1
 entry=/usr/share/applications/hartmann-fit.desktop
 mkdir -p "$out"
@@ -40,32 +42,18 @@ fail() {
   exit 1
 }
 
-for _ in $(seq 1 30); do
-  display=$((RANDOM % 900 + 100))
-  [ -e "/tmp/.X${display}-lock" ] && continue
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -S "/tmp/.X11-unix/X$display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "open_csv_from_desktop_entry.sh: no X server" >&2; exit 1; }
+if ! start_xvfb 1280x1024x24 /dev/null; then
+  echo "open_csv_from_desktop_entry.sh: no X server" >&2
+  exit 1
+fi
 
+scratch_desktop "$scratch"
 # The worked example: the model goes through these four pairs exactly.
-mkdir -p "$scratch/home" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
 printf '200,1.7\n300,1.6\n400,1.5666667\n500,1.55\n' >"$scratch/messung.csv"
 # A desktop starts programs in the home folder.
 cd "$scratch/home"
-env -i PATH="$PATH" DISPLAY=":$display" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
-  XDG_DATA_DIRS=/usr/local/share:/usr/share LC_ALL=C.UTF-8 GTK_USE_PORTAL=0 NO_AT_BRIDGE=1 \
-  GSETTINGS_BACKEND=memory DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" \
-  timeout 30 gio launch "$entry" "$scratch/messung.csv" </dev/null >"$scratch/gio.log" 2>&1 ||
+"${desktop_env[@]}" timeout 30 gio launch "$entry" "$scratch/messung.csv" </dev/null \
+  >"$scratch/gio.log" 2>&1 ||
   { cat "$scratch/gio.log" >&2; fail "gio could not launch $entry"; }
 
 wait_for() {

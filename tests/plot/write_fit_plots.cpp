@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/make_table.h"
 #include "adjustment/compute_start_values.h"
 #include "adjustment/estimate_mean_errors.h"
 #include "adjustment/run_adjustment_iteration.h"
@@ -29,6 +30,7 @@ namespace {
 using hartmann::FitPlotInput;
 using hartmann::MeasurementTable;
 using hartmann::ModelParameters;
+using hartmann::testing::MakeTable;
 
 struct Fit {
   ModelParameters parameters;
@@ -94,18 +96,6 @@ MeasurementTable Load(const std::string& path) {
   if (!status.ok) {
     std::cerr << "cannot load " << path << "\n";
     std::exit(2);
-  }
-  return table;
-}
-
-MeasurementTable MakeTable(const std::vector<std::pair<float, float>>& pairs) {
-  MeasurementTable table;
-  table.count = static_cast<std::int64_t>(pairs.size());
-  table.x.assign(pairs.size() + 1, 0.0f);
-  table.n.assign(pairs.size() + 1, 0.0f);
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    table.x[i + 1] = pairs[i].first;
-    table.n[i + 1] = pairs[i].second;
   }
   return table;
 }

@@ -304,7 +304,10 @@ def report(path, data, options):
     summary = summarize(table, params, has_fit)
     unit, guessed = unit_of_x(options.get('unit'), summary, count)
     counts, kept, encoding = notes_reference.load_notes(data)
+    lines = h.read_lines(h.utf8_bytes(data))
+    first_comma = next((k for k, line in enumerate(lines, start=1) if ',' in line), None)
     r.update(loaded=True, pairs=count, notes=kept, note_counts=counts, encoding=encoding,
+             first_comma_line=first_comma,
              iterations=run['iterations'],
              converged={'converged': True, 'iterations_run': None}.get(run['end'], False),
              end=run['end'], cycle=run['cycle'], unit=unit, unit_guessed=guessed,
@@ -484,13 +487,76 @@ def count_text(n, one, many):
     return '%d %s' % (n, one if n == 1 else many)
 
 
-NOTE_KIND_TEXT = {
-    'no_comma': 'kein Komma, wiederholt das Paar davor (oder gibt (0, 0))',
-    'no_number': 'keine Zahl, zählt als 0',
-    'text_after_number': 'Text nach der Zahl, nicht gelesen',
-    'out_of_range': 'Zahl außerhalb des float-Bereichs, gelesen als unendlich oder 0',
-    'named_value': 'NaN oder unendlich beim Namen genannt',
+# The lines of a kind behind their count ("3 Zeilen ohne Komma"), as the box "Hinweis" has them.
+NOTE_KIND_LINES = {
+    'no_comma': 'ohne Komma',
+    'no_number': 'mit einem Feld ohne Zahl',
+    'text_after_number': 'mit Text hinter einer Zahl',
+    'out_of_range': 'mit einer Zahl außerhalb des Wertebereichs',
+    'named_value': 'mit NaN oder unendlich als Wort',
 }
+
+# What the line rules made of a noted line. A line without a comma keeps the fields of the
+# nearest earlier line with one, or, when no line before it has one, the empty fields: (0, 0).
+NOTE_KIND_TEXT = {
+    'no_comma': 'kein Komma, wiederholt das Paar davor',
+    'no_number': 'keine Zahl, zählt als 0',
+    'text_after_number': 'Text hinter der Zahl, übergangen',
+    'out_of_range': 'Zahl außerhalb des Wertebereichs, zählt als unendlich oder 0',
+    'named_value': 'NaN oder unendlich als Wort',
+}
+NO_COMMA_BEFORE_ANY_COMMA = 'kein Komma, zählt als (0, 0)'
+
+
+def note_kind_text(r, note):
+    if note['kind'] == 'no_comma' and (r['first_comma_line'] is None
+                                       or r['first_comma_line'] > note['line']):
+        return NO_COMMA_BEFORE_ANY_COMMA
+    return NOTE_KIND_TEXT[note['kind']]
+
+
+def _without_blanks(text):
+    """The shown text after its leading blanks; a byte-order mark counts as one."""
+    return text.lstrip(' \t\ufeff')
+
+
+def _begins_like_number(text):
+    return _without_blanks(text)[:1] in set('0123456789+-.')
+
+
+def note_advice(r):
+    """The tip the kept notes suggest, or None: a decimal comma or another separator, quoted
+    numbers, and lines to leave out (headings, comments beginning with #, empty lines)."""
+    text_after_number = r['note_counts']['text_after_number'] > 0
+    separator = text_after_number
+    quotes = headings = comments = empty = False
+    for note in r['notes']:
+        kind, text = note['kind'], note['text']
+        if kind == 'no_comma' and _without_blanks(text) == '':
+            empty = True
+        elif kind == 'no_comma' and _begins_like_number(text):
+            separator = True        # "400 1.5": the pair without its comma
+        elif kind == 'no_number' and '"' in text:
+            quotes = True
+        elif kind == 'no_comma' or (kind == 'no_number' and not _begins_like_number(text)):
+            if _without_blanks(text).startswith('#'):
+                comments = True
+            else:
+                headings = True
+    clauses = []
+    if text_after_number:
+        clauses.append('den Punkt als Dezimalzeichen schreiben')
+    if separator:
+        clauses.append('x und n durch ein Komma trennen')
+    if quotes:
+        clauses.append('Zahlen ohne Anführungszeichen schreiben')
+    left_out = [name for name, wanted in (('Überschriften', headings), ('Kommentare', comments),
+                                          ('leere Zeilen', empty)) if wanted]
+    if left_out:
+        listed = left_out[0] if len(left_out) == 1 else (
+            ', '.join(left_out[:-1]) + ' und ' + left_out[-1])
+        clauses.append(listed + ' weglassen')
+    return 'Tipp: ' + ', '.join(clauses) + '.' if clauses else None
 
 
 def notes_text(r):
@@ -501,15 +567,15 @@ def notes_text(r):
     out = ['Hinweise zum Lesen:']
     for kind in notes_reference.KINDS:
         if counts[kind]:
-            out.append('  %s: %s' % (count_text(counts[kind], 'Zeile', 'Zeilen'),
-                                     NOTE_KIND_TEXT[kind]))
+            out.append('  %s %s' % (count_text(counts[kind], 'Zeile', 'Zeilen'),
+                                    NOTE_KIND_LINES[kind]))
     for note in sorted(r['notes'], key=lambda n: n['line']):
-        out.append('  Zeile %d („%s“): %s' % (note['line'], note['text'],
-                                              NOTE_KIND_TEXT[note['kind']]))
+        out.append('  Zeile %d („%s“): %s' % (note['line'], note['text'], note_kind_text(r, note)))
     if len(r['notes']) < total:
         out.append('  (von jeder Art die ersten %d Zeilen)' % notes_reference.KEPT_PER_KIND)
-    out.append('  Das Dezimalzeichen ist der Punkt, x und n trennt ein Komma; Überschriften und '
-               'leere Zeilen besser weglassen.')
+    advice = note_advice(r)
+    if advice:
+        out.append('  ' + advice)
     return out
 
 

@@ -12,6 +12,7 @@
 #include "report/fit_plot_curve.h"
 #include "report/fit_plot_text.h"
 #include "report/fit_plot_ticks.h"
+#include "text/utf8.h"
 
 namespace hartmann::plot {
 namespace {
@@ -160,7 +161,7 @@ TEST(FitPlotText, EscapesMarkupAndShortensByCharacters) {
   AppendEscaped(out, "<a href=\"x\">&'</a>");
   EXPECT_EQ(out, "&lt;a href=&quot;x&quot;&gt;&amp;&apos;&lt;/a&gt;");
 
-  EXPECT_EQ(CountCharacters("\xc3\xa4\xc3\xb6x\xf0\x9f\x94\xac"), 4u);
+  EXPECT_EQ(CountUtf8Characters("\xc3\xa4\xc3\xb6x\xf0\x9f\x94\xac"), 4u);
   struct Row {
     std::string text;
     std::size_t most;

@@ -186,10 +186,11 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 2 („420,n. a.“): keine Zahl, zählt als 0\n\n"
            u"Tipp: x und n durch ein Komma trennen."},
       // Lines of two kinds are one entry; only the first five lines are listed, although the
-      // kinds hold more of them; a control character from the file is not passed on.
+      // kinds hold more of them; a control character from the file is not passed on (the
+      // loader's note text holds U+FFFD for it).
       {"a damaged file",
        Notes({{1, kNoComma, "# Messung vom 3. März"},
-              {2, kNoComma, "Prisma \x1B[31mrot"},
+              {2, kNoComma, NoteText("Prisma \x1B[31mrot")},
               {4, kOutOfRange, "1e99,NaN"},
               {4, kNamedValue, "1e99,NaN"},
               {6, kNoNumber, "\"400\",\"1.5\""},
@@ -221,8 +222,8 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
   }
 }
 
-// The loader keeps valid UTF-8; bytes that are not still show, as U+FFFD, and never reach a
-// terminal as control characters.
+// The texts as the loader notes them: valid UTF-8 stays, bytes that are not show as U+FFFD (one
+// for each maximal ill-formed subpart), and control characters never reach a terminal.
 TEST(LoadNoteText, LineTextsAreShownSafely) {
   struct TextRow {
     std::string bytes;
@@ -232,13 +233,15 @@ TEST(LoadNoteText, LineTextsAreShownSafely) {
       {"Brechzahl n\xC3\xA4herungsweise", u"Brechzahl näherungsweise"},
       {"\xF0\x9F\x94\xAC 400,1.5", u"\U0001F52C 400,1.5"},
       {"bell\x07 del\x7F c1\xC2\x85 nul", u"bell\uFFFD del\uFFFD c1\uFFFD nul"},
-      {"cut \xE2\x82", u"cut \uFFFD\uFFFD"},
+      {"cut \xE2\x82", u"cut \uFFFD"},
       {"stray \x80 overlong \xC0\xAF surrogate \xED\xA0\x80",
        u"stray \uFFFD overlong \uFFFD\uFFFD surrogate \uFFFD\uFFFD\uFFFD"},
   };
   for (const TextRow& row : rows) {
     SCOPED_TRACE(row.bytes);
-    const std::u16string text = BuildLoadNoteText(Notes({{1, kNoNumber, row.bytes}}), 4, kFinite);
+    LoadNotes notes;
+    AddNote(notes, 1, kNoNumber, row.bytes);
+    const std::u16string text = BuildLoadNoteText(notes, 4, kFinite);
     const std::u16string entry = u"Zeile 1 („" + row.shown + u"“): keine Zahl, zählt als 0";
     EXPECT_NE(text.find(entry), std::u16string::npos) << Utf8(text);
   }

@@ -7,7 +7,6 @@
 #include "report/json_text.h"
 #include "report/number_text.h"
 #include "report/physicist_rounding.h"
-#include "report/utf8_output.h"
 
 namespace hartmann {
 namespace {
@@ -111,16 +110,6 @@ TEST(JsonText, CsvFieldsAreQuotedAsRfc4180Has) {
   EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
   EXPECT_EQ(CsvField(" padded "), "\" padded \"");
   EXPECT_EQ(CsvField(""), "");
-}
-
-TEST(Utf8Output, UnpairedSurrogatesBecomeReplacementCharacters) {
-  EXPECT_EQ(ToUtf8(u"n-bk7 λ.csv"), "n-bk7 λ.csv");
-  EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-  // A file name byte 0xFF that was not UTF-8 travels as U+DCFF.
-  EXPECT_EQ(ToUtf8(std::u16string(u"a") + char16_t{0xDCFF} + u"b"),
-            "a\xEF\xBF\xBD"
-            "b");
-  EXPECT_EQ(ToUtf8(std::u16string(1, char16_t{0xD800})), "\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -55,10 +55,11 @@ TEST(ReportWriters, TheLoadNotesAppearInTextAndJson) {
   const std::string text =
       Captured([&](ReportOutput& out) { WriteTextReport(report, table, options, out); });
   EXPECT_NE(text.find("Hinweise zum Lesen:\n"
-                      "  1 Zeile: kein Komma, wiederholt das Paar davor (oder gibt (0, 0))\n"
-                      "  1 Zeile: keine Zahl, zählt als 0\n"
+                      "  1 Zeile ohne Komma\n"
+                      "  1 Zeile mit einem Feld ohne Zahl\n"
                       "  Zeile 1 („lambda,\"n\"“): keine Zahl, zählt als 0\n"
-                      "  Zeile 9 („“): kein Komma, wiederholt das Paar davor (oder gibt (0, 0))\n"),
+                      "  Zeile 9 („“): kein Komma, wiederholt das Paar davor\n"
+                      "  Tipp: Zahlen ohne Anführungszeichen schreiben, leere Zeilen weglassen.\n"),
             std::string::npos)
       << text;
   const std::string json =

@@ -6,6 +6,7 @@
 # wine starts during set-up is detached from the caller's pipes: wine's helper processes
 # inherit them, and a caller that reads them (CTest, $(...)) would wait for ever.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 if [ $# -eq 0 ]; then
   echo "usage: $0 COMMAND [ARGUMENT...]" >&2
   exit 2
@@ -38,23 +39,7 @@ trap 'exit 130' INT TERM
 
 detached() { "$@" </dev/null >/dev/null 2>&1; }
 
-# A random display: other X servers may run on this machine at the same time.
-for _ in $(seq 1 30); do
-  display=$((RANDOM % 900 + 100))
-  [ -e "/tmp/.X${display}-lock" ] && continue
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$session/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    [ -S "/tmp/.X11-unix/X$display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-if [ -z "$xvfb_pid" ]; then
+if ! start_xvfb 1280x1024x24 "$session/xvfb.log"; then
   echo "wine-session.sh: no X server could be started" >&2
   exit 1
 fi

@@ -17,7 +17,8 @@ add_library(hartmann-fit-gtk MODULE
   ${CMAKE_CURRENT_LIST_DIR}/../default_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../posix/utf8_text.cpp)
 target_include_directories(hartmann-fit-gtk PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../..)
-target_link_libraries(hartmann-fit-gtk PRIVATE PkgConfig::HARTMANN_FIT_GTK hartmann_fit_options)
+target_link_libraries(hartmann-fit-gtk PRIVATE PkgConfig::HARTMANN_FIT_GTK hartmann_fit_options
+  hartmann_fit_text)
 set_target_properties(hartmann-fit-gtk PROPERTIES
   PREFIX ""
   CXX_VISIBILITY_PRESET hidden

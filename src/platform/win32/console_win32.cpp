@@ -1,11 +1,13 @@
 #include "platform/win32/console_win32.h"
 
+#include <cstddef>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/win32/redirected_input.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
+#include "platform/win32/write_all.h"
 
 namespace hartmann::platform {
 namespace {
@@ -26,17 +28,14 @@ enum class ConsoleWrite { kWritten, kNotConsole, kLost };
 // Writes all units with WriteConsoleW. A first write that fails means the output is not a
 // console; a later one, that the console stopped taking output.
 ConsoleWrite WriteToConsole(const std::wstring& units) {
-  std::size_t done = 0;
-  while (done < units.size()) {
-    DWORD wrote = 0;
-    if (!WriteConsoleW(console_output, units.data() + done, static_cast<DWORD>(units.size() - done),
-                       &wrote, nullptr) ||
-        wrote == 0) {
-      return done == 0 ? ConsoleWrite::kNotConsole : ConsoleWrite::kLost;
-    }
-    done += wrote;
-  }
-  return ConsoleWrite::kWritten;
+  DWORD error = 0;
+  const std::size_t done =
+      WriteAll(units.size(), error, [&](std::size_t at, std::size_t left, DWORD& wrote) {
+        return WriteConsoleW(console_output, units.data() + at, static_cast<DWORD>(left), &wrote,
+                             nullptr);
+      });
+  if (done == units.size()) return ConsoleWrite::kWritten;
+  return done == 0 ? ConsoleWrite::kNotConsole : ConsoleWrite::kLost;
 }
 
 // The bytes a pipe or file receives for the units: the units themselves (UTF-16LE) from the
@@ -56,20 +55,12 @@ std::string FileBytes(const std::wstring& units) {
 
 // Writes the units to a pipe or file; false when the output takes no more.
 bool WriteToFile(const std::wstring& units) {
-  const std::string file_bytes = FileBytes(units);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file_bytes.data());
-  const std::size_t size = file_bytes.size();
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD wrote = 0;
-    if (!WriteFile(console_output, bytes + done, static_cast<DWORD>(size - done), &wrote,
-                   nullptr) ||
-        wrote == 0) {
-      return false;
-    }
-    done += wrote;
-  }
-  return true;
+  const std::string bytes = FileBytes(units);
+  DWORD error = 0;
+  return WriteAll(bytes.size(), error, [&](std::size_t done, std::size_t left, DWORD& wrote) {
+           return WriteFile(console_output, bytes.data() + done, static_cast<DWORD>(left), &wrote,
+                            nullptr);
+         }) == bytes.size();
 }
 
 // Reads one line from a console; a line longer than one read is still one line. False when

@@ -5,6 +5,7 @@
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
+#include "platform/win32/write_all.h"
 
 namespace hartmann::platform {
 
@@ -21,16 +22,17 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16
     reason = SystemErrorText(GetLastError());
     return false;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    if (!WriteFile(file, bytes.data() + done, wanted, &wrote, nullptr) || wrote == 0) {
-      reason = SystemErrorText(GetLastError());
-      CloseHandle(file);
-      return false;
-    }
-    done += wrote;
+  DWORD error = 0;
+  const std::size_t done =
+      WriteAll(bytes.size(), error, [&](std::size_t at, std::size_t left, DWORD& wrote) {
+        // At most 1 GiB a call: a DWORD could not hold a larger rest.
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        return WriteFile(file, bytes.data() + at, wanted, &wrote, nullptr);
+      });
+  if (done < bytes.size()) {
+    reason = SystemErrorText(error);
+    CloseHandle(file);
+    return false;
   }
   if (!CloseHandle(file)) {
     reason = SystemErrorText(GetLastError());

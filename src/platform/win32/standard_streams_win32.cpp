@@ -1,8 +1,10 @@
+#include <cstddef>
 #include <string>
 
 #include "platform/standard_streams.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/windows_api.h"
+#include "platform/win32/write_all.h"
 
 namespace hartmann::platform {
 namespace {
@@ -23,31 +25,14 @@ bool WriteStream(DWORD which, std::string_view bytes, DWORD& error) {
     std::wstring text(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
                         units);
-    std::size_t done = 0;
-    while (done < text.size()) {
-      DWORD wrote = 0;
-      if (!WriteConsoleW(stream, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote,
-                         nullptr) ||
-          wrote == 0) {
-        error = GetLastError();
-        return false;
-      }
-      done += wrote;
-    }
-    return true;
+    return WriteAll(text.size(), error, [&](std::size_t done, std::size_t left, DWORD& wrote) {
+             return WriteConsoleW(stream, text.data() + done, static_cast<DWORD>(left), &wrote,
+                                  nullptr);
+           }) == text.size();
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD wrote = 0;
-    if (!WriteFile(stream, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
-                   nullptr) ||
-        wrote == 0) {
-      error = GetLastError();
-      return false;
-    }
-    done += wrote;
-  }
-  return true;
+  return WriteAll(bytes.size(), error, [&](std::size_t done, std::size_t left, DWORD& wrote) {
+           return WriteFile(stream, bytes.data() + done, static_cast<DWORD>(left), &wrote, nullptr);
+         }) == bytes.size();
 }
 
 }  // namespace

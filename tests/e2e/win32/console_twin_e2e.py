@@ -15,7 +15,6 @@ Run it inside tests/wine/wine-session.sh (DISPLAY, WINEPREFIX, wineserver).
 import argparse
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -30,57 +29,11 @@ def utf8_console_bytes(lines):
     return "".join(line + "\r\n" for line in lines).encode("utf-8")
 
 
-def read_twin_console(lines_wanted):
-    """The lines of the console hartmann-fit.com runs in, up to its cursor row, once at least
-    lines_wanted are there."""
-    screen = os.path.join(options.work_dir, "twin-console-screen.bin")
-    deadline = time.monotonic() + dialogs.WAIT_SECONDS
-    while True:
-        if os.path.exists(screen):
-            os.remove(screen)
-        subprocess.run(["wine", options.console_reader, dialogs.windows_path(screen),
-                        "hartmann-fit.com"], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=dialogs.WAIT_SECONDS)
-        if os.path.exists(screen):
-            with open(screen, "rb") as stream:
-                lines = stream.read().decode("utf-16-le").split("\r\n")[:-1]
-            if len(lines) >= lines_wanted:
-                return lines
-        if time.monotonic() > deadline:
-            raise AssertionError("the console does not show %d lines" % lines_wanted)
-        time.sleep(0.3)
-
-
-class Twin:
+class Twin(dialogs.Program):
     """One run of hartmann-fit.com from cmd.exe with redirected input and output."""
 
     def __init__(self, name, stdin_bytes, *arguments, cwd=None):
-        work = os.path.join(options.work_dir, name)
-        os.makedirs(work, exist_ok=True)
-        self.input_path = os.path.join(work, "input.bin")
-        self.output_path = os.path.join(work, "output.bin")
-        with open(self.input_path, "wb") as stream:
-            stream.write(stdin_bytes)
-        with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
-            self.process = subprocess.Popen(
-                ["wine", "cmd", "/c", dialogs.windows_path(options.twin), *arguments],
-                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
-                cwd=cwd)
-        # Until its first window is there, a start that hangs in wine is tried once more.
-        dialogs.starting_process = self.process
-
-    def output(self):
-        with open(self.output_path, "rb") as stream:
-            return stream.read()
-
-    def finish(self):
-        try:
-            status = self.process.wait(timeout=dialogs.WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the program did not end")
-        return status, self.output()
+        super().__init__(name, stdin_bytes, *arguments, program=options.twin, cwd=cwd)
 
     def finish_without_dialog(self):
         """Waits for the end of a run that must open no dialog; gives status and output."""
@@ -95,11 +48,6 @@ class Twin:
             time.sleep(0.1)
         dialogs.starting_process = None
         return self.process.returncode, self.output()
-
-    def kill(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, 9)
-            self.process.wait(timeout=dialogs.WAIT_SECONDS)
 
 
 @dialogs.each_test_retried_after_startup_timeout
@@ -133,14 +81,14 @@ class ConsoleTwinTest(unittest.TestCase):
         first, second = lines[:10], lines[10:]
         dialogs.choose_file(options.example)
         dialogs.dismiss_box(dialogs.RESULT_TITLE)
-        self.assertEqual(read_twin_console(11), first + [""])
+        self.assertEqual(dialogs.read_console_screen(11, "hartmann-fit.com"), first + [""])
         window = dialogs.wait_for_window(r"cmd\.exe$")
         dialogs.xdotool("windowfocus", "--sync", window)
         time.sleep(0.3)
         dialogs.xdotool("type", "--delay", "20", "weiter")
         dialogs.xdotool("key", "Return")
         dialogs.dismiss_box(dialogs.RESULT_TITLE)
-        self.assertEqual(read_twin_console(22), first + ["weiter"] + second + [""])
+        self.assertEqual(dialogs.read_console_screen(22, "hartmann-fit.com"), first + ["weiter"] + second + [""])
         # Only the one console window: the twin opened none of its own.
         self.assertEqual(len(dialogs.visible_windows(r"cmd\.exe$|^hartmann-fit")), 1)
         dialogs.xdotool("windowfocus", "--sync", window)
@@ -215,15 +163,12 @@ def main():
                         help="the expected lab report of the example (tests/e2e/cases)")
     parser.add_argument("--work-dir", required=True)
     options, rest = parser.parse_known_args()
-    for tool in ("wine", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            sys.exit("missing tool: %s" % tool)
-    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
-        sys.exit("run inside tests/wine/wine-session.sh")
+    dialogs.require_wine_session()
     os.makedirs(options.work_dir, exist_ok=True)
-    # The dialog helpers read the reference, the example and the folder for screenshots
-    # from their own options.
+    # The dialog helpers read the reference, the example, the console reader and the folder
+    # for screenshots from their own options.
     dialogs.options = argparse.Namespace(reference=options.reference, example=options.example,
+                                         console_reader=options.console_reader,
                                          work_dir=options.work_dir)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 

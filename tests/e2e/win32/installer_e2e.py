@@ -20,7 +20,6 @@ import argparse
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -188,11 +187,7 @@ def main():
     parser.add_argument("--reference", required=True)
     parser.add_argument("--work-dir", required=True)
     options, rest = parser.parse_known_args()
-    for tool in ("wine", "xdotool", "import", "wrestool"):
-        if shutil.which(tool) is None:
-            sys.exit("missing tool: %s" % tool)
-    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
-        sys.exit("run inside tests/wine/wine-session.sh")
+    dialogs.require_wine_session("wrestool")
     options.installer = os.path.abspath(options.installer)
     os.makedirs(options.work_dir, exist_ok=True)
     dialogs.options = argparse.Namespace(reference=options.reference, work_dir=options.work_dir)

@@ -146,14 +146,16 @@ def cancel_chooser():
     wait_until_closed(chooser)
 
 
-def read_console_screen(lines_wanted):
-    """The console's lines up to its cursor row, once at least lines_wanted are there."""
+def read_console_screen(lines_wanted, *window):
+    """The console's lines up to its cursor row, once at least lines_wanted are there: the
+    console of the program's own window, or of the window named (hartmann-fit.com runs in the
+    console it was started from)."""
     screen = os.path.join(options.work_dir, "console-screen.bin")
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
         if os.path.exists(screen):
             os.remove(screen)
-        subprocess.run(["wine", options.console_reader, windows_path(screen)],
+        subprocess.run(["wine", options.console_reader, windows_path(screen), *window],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS)
         if os.path.exists(screen):
@@ -180,9 +182,10 @@ def dismiss_box(title, shot=None):
 
 
 class Program:
-    """One run of hartmann-fit.exe with redirected standard input and output."""
+    """One run of hartmann-fit.exe (or the program named) from cmd.exe with redirected
+    standard input and output."""
 
-    def __init__(self, name, stdin_bytes):
+    def __init__(self, name, stdin_bytes, *arguments, program=None, cwd=None):
         work = os.path.join(options.work_dir, name)
         os.makedirs(work, exist_ok=True)
         self.input_path = os.path.join(work, "input.bin")
@@ -192,9 +195,15 @@ class Program:
         global starting_process
         with open(self.input_path, "rb") as stdin, open(self.output_path, "wb") as stdout:
             self.process = subprocess.Popen(
-                ["wine", "cmd", "/c", windows_path(options.program)], stdin=stdin,
-                stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True)
+                ["wine", "cmd", "/c", windows_path(program or options.program), *arguments],
+                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, start_new_session=True,
+                cwd=cwd)
+        # Until its first window is there, a start that hangs in wine is tried once more.
         starting_process = self.process
+
+    def output(self):
+        with open(self.output_path, "rb") as stream:
+            return stream.read()
 
     def finish(self):
         """Waits for the program's own end; gives its exit status and output."""
@@ -203,8 +212,7 @@ class Program:
         except subprocess.TimeoutExpired:
             self.kill()
             raise AssertionError("the program did not end")
-        with open(self.output_path, "rb") as stream:
-            return status, stream.read()
+        return status, self.output()
 
     def kill(self):
         if self.process.poll() is None:
@@ -420,6 +428,16 @@ class WindowsProgramTest(unittest.TestCase):
             raise AssertionError("Ctrl+C did not end the program")
 
 
+def require_wine_session(*more_tools):
+    """Ends the run unless wine, xdotool, import and more_tools are there and it runs inside
+    tests/wine/wine-session.sh."""
+    for tool in ("wine", "xdotool", "import", *more_tools):
+        if shutil.which(tool) is None:
+            sys.exit("missing tool: %s" % tool)
+    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
+        sys.exit("run inside tests/wine/wine-session.sh")
+
+
 def main():
     global options
     parser = argparse.ArgumentParser()
@@ -430,11 +448,7 @@ def main():
     parser.add_argument("--example", required=True)
     parser.add_argument("--work-dir", required=True)
     options, rest = parser.parse_known_args()
-    for tool in ("wine", "xdotool", "import"):
-        if shutil.which(tool) is None:
-            sys.exit("missing tool: %s" % tool)
-    if not os.environ.get("HARTMANN_FIT_WINE_SESSION") or not os.environ.get("DISPLAY"):
-        sys.exit("run inside tests/wine/wine-session.sh")
+    require_wine_session()
     os.makedirs(options.work_dir, exist_ok=True)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 

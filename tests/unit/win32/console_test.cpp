@@ -29,25 +29,31 @@ class RedirectedConsoleTest : public ::testing::Test {
     SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
   }
 
+  // Prints a result line, an empty line and the prompt, and returns what the pipe received.
+  // The flush after each line waits until the reader has taken it, so the pipe is read as the
+  // lines come.
+  std::string PrintThreeLines() {
+    std::string written;
+    std::thread reader([&] { written = output_.ReadAll(); });
+    EXPECT_TRUE(PrintLine(u"Ergebnis n0 :  1.500"));
+    EXPECT_TRUE(PrintLine(u""));
+    EXPECT_TRUE(PrintLine(u"Bitte ENTER drücken für eine weitere Näherungsschleife"));
+    SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
+    output_.CloseWriteEnd();
+    reader.join();
+    return written;
+  }
+
   Pipe input_;
   Pipe output_;
   HANDLE saved_input_ = nullptr;
   HANDLE saved_output_ = nullptr;
 };
 
-// The flush after each line waits until the reader has taken it, so the pipe is read as the
-// lines come.
 TEST_F(RedirectedConsoleTest, PrintLineWritesUtf16UnitsAndCrLf) {
-  std::string written;
-  std::thread reader([&] { written = output_.ReadAll(); });
-  EXPECT_TRUE(PrintLine(u"Ergebnis n0 :  1.500"));
-  EXPECT_TRUE(PrintLine(u""));
-  EXPECT_TRUE(PrintLine(u"Bitte ENTER drücken für eine weitere Näherungsschleife"));
-  SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
-  output_.CloseWriteEnd();
-  reader.join();
-  EXPECT_EQ(written, Utf16Bytes(u"Ergebnis n0 :  1.500\r\n\r\n"
-                                u"Bitte ENTER drücken für eine weitere Näherungsschleife\r\n"));
+  EXPECT_EQ(PrintThreeLines(),
+            Utf16Bytes(u"Ergebnis n0 :  1.500\r\n\r\n"
+                       u"Bitte ENTER drücken für eine weitere Näherungsschleife\r\n"));
 }
 
 // The reader is gone: the console takes no more output.
@@ -80,15 +86,7 @@ class RedirectedConsoleTwinTest : public RedirectedConsoleTest {
 };
 
 TEST_F(RedirectedConsoleTwinTest, PrintLineWritesUtf8AndCrLf) {
-  std::string written;
-  std::thread reader([&] { written = output_.ReadAll(); });
-  EXPECT_TRUE(PrintLine(u"Ergebnis n0 :  1.500"));
-  EXPECT_TRUE(PrintLine(u""));
-  EXPECT_TRUE(PrintLine(u"Bitte ENTER drücken für eine weitere Näherungsschleife"));
-  SetStdHandle(STD_OUTPUT_HANDLE, saved_output_);
-  output_.CloseWriteEnd();
-  reader.join();
-  EXPECT_EQ(written,
+  EXPECT_EQ(PrintThreeLines(),
             "Ergebnis n0 :  1.500\r\n\r\n"
             "Bitte ENTER dr\xC3\xBC"
             "cken f\xC3\xBCr eine weitere N\xC3\xA4herungsschleife\r\n");
