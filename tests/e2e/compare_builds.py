@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs two builds of the program, the default one and the one without the faster readers and
 sums (HARTMANN_FIT_ACCELERATED=OFF), on the benchmark data in every form it is written in and on
-damaged copies of them, and compares their whole standard output and exit status byte for byte.
+damaged copies of them, and compares byte for byte their whole standard output, standard error
+(the notes of the load) and exit status, and their JSON reports (the pairs' fit and the notes).
 
     compare_builds.py --accelerated PROGRAM --plain PROGRAM --work FOLDER [--lines N]
 """
@@ -22,7 +23,9 @@ def run(program, path, iterations):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     stdin = (path + "\n" + "\n" * (iterations - 1)).encode()
     done = subprocess.run([program], input=stdin, capture_output=True, env=env, timeout=600)
-    return done.returncode, done.stdout
+    report = subprocess.run([program, "--report", "--format", "json", "--iterations",
+                             str(iterations), path], capture_output=True, env=env, timeout=600)
+    return done.returncode, done.stdout, done.stderr, report.returncode, report.stdout
 
 
 def damaged(data, seed):
