@@ -67,8 +67,10 @@ void WriteNotes(const FileReport& r, ReportOutput& out) {
   std::stable_sort(lines.begin(), lines.end(),
                    [](const NotedLine& a, const NotedLine& b) { return a.line < b.line; });
   for (const NotedLine& noted : lines) {
-    Line(out, "  Zeile " + std::to_string(noted.line) + " („" + ValidUtf8(noted.text) +
-                  "“): " + WhatTheRulesDid(notes, noted));
+    // An empty line is named as the box names it.
+    const std::string text = noted.text.empty() ? "leer" : "„" + ValidUtf8(noted.text) + "“";
+    Line(out, "  Zeile " + std::to_string(noted.line) + " (" + text +
+                  "): " + WhatTheRulesDid(notes, noted));
   }
   if (static_cast<std::int64_t>(lines.size()) < total) {
     Line(out, "  (von jeder Art die ersten " + std::to_string(LoadNotes::kLinesKeptPerKind) +

@@ -570,7 +570,8 @@ def notes_text(r):
             out.append('  %s %s' % (count_text(counts[kind], 'Zeile', 'Zeilen'),
                                     NOTE_KIND_LINES[kind]))
     for note in sorted(r['notes'], key=lambda n: n['line']):
-        out.append('  Zeile %d („%s“): %s' % (note['line'], note['text'], note_kind_text(r, note)))
+        text = '„%s“' % note['text'] if note['text'] else 'leer'
+        out.append('  Zeile %d (%s): %s' % (note['line'], text, note_kind_text(r, note)))
     if len(r['notes']) < total:
         out.append('  (von jeder Art die ersten %d Zeilen)' % notes_reference.KEPT_PER_KIND)
     advice = note_advice(r)

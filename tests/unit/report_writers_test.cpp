@@ -58,7 +58,7 @@ TEST(ReportWriters, TheLoadNotesAppearInTextAndJson) {
                       "  1 Zeile ohne Komma\n"
                       "  1 Zeile mit einem Feld ohne Zahl\n"
                       "  Zeile 1 („lambda,\"n\"“): keine Zahl, zählt als 0\n"
-                      "  Zeile 9 („“): kein Komma, wiederholt das Paar davor\n"
+                      "  Zeile 9 (leer): kein Komma, wiederholt das Paar davor\n"
                       "  Tipp: Zahlen ohne Anführungszeichen schreiben, leere Zeilen weglassen.\n"),
             std::string::npos)
       << text;
