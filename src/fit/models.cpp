@@ -6,8 +6,7 @@ namespace hartmann {
 namespace {
 
 // n = n0 + c / d with d = x - x0; dn/dn0 = 1, dn/dc = 1 / d, dn/dx0 = c / d².
-void EvaluateHartmann(const Parameters& p, std::span<const double> x, double* n,
-                      double* jacobian) {
+void EvaluateHartmann(const Parameters& p, std::span<const double> x, double* n, double* jacobian) {
   const double n0 = p[0];
   const double c = p[1];
   const double x0 = p[2];
