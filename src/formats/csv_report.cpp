@@ -32,10 +32,14 @@ void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
 
 void WriteCsvRow(const FileReport& r, const ReportOptions& options, ReportOutput& out) {
   const bool fit = r.has_fit;
-  const ModelParameters& p = r.run.parameters;
-  const MeanErrors& m = r.run.mean_errors;
+  const HartmannValues& p = r.parameters;
+  const HartmannValues& m = r.errors;
+  const bool floats = r.precision == Precision::kFloat;
   const Covariance& v = r.covariance;
-  const auto floating = [fit](float value) { return fit ? Cell(ShortestFloat(value)) : ""; };
+  const auto floating = [fit, floats](double value) {
+    if (!fit) return std::string();
+    return Cell(floats ? ShortestFloat(static_cast<float>(value)) : ShortestDouble(value));
+  };
   const auto real = [fit](double value) { return fit ? Cell(ShortestDouble(value)) : ""; };
 
   std::string row = CsvField(ToUtf8(r.path));
@@ -45,9 +49,9 @@ void WriteCsvRow(const FileReport& r, const ReportOptions& options, ReportOutput
   if (r.run.end == FitEnd::kConverged) converged = "true";
   if (r.run.end == FitEnd::kIterationsRun) converged = "";
   row += "," + converged;
-  row += "," + floating(p.n0) + "," + floating(m.m_n0);
-  row += "," + floating(p.c) + "," + floating(m.m_c);
-  row += "," + floating(p.x0) + "," + floating(m.m_x0);
+  row += "," + floating(p.n0) + "," + floating(m.n0);
+  row += "," + floating(p.c) + "," + floating(m.c);
+  row += "," + floating(p.x0) + "," + floating(m.x0);
   row += "," + real(v.m0) + "," + (fit ? std::to_string(r.pairs - 3) : "");
   row += "," + real(v.n0_c) + "," + real(v.n0_x0) + "," + real(v.c_x0);
   row += "," + real(r.data.residual_rms);
