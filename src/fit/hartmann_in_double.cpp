@@ -14,6 +14,9 @@ namespace {
 // line that the formula reaches only in the limit x0 -> ±infinity.
 constexpr double kRunawayFactor = 1000.0;
 
+// Two minima whose sums of squares differ by less than this share are the same minimum.
+constexpr double kSameMinimum = 1e-9;
+
 bool Finite(const Parameters& p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
@@ -36,9 +39,10 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
     const double low = *lo;
     const double span = *hi - *lo;
     constexpr std::size_t kBuckets = std::size_t{1} << 16;
+    const double scale = static_cast<double>(kBuckets) / span;
     const auto bucket = [&](double value) {
       if (!(span > 0.0)) return std::size_t{0};
-      const double b = (value - low) / span * static_cast<double>(kBuckets);
+      const double b = (value - low) * scale;
       return std::min(kBuckets - 1, static_cast<std::size_t>(std::max(0.0, b)));
     };
     std::vector<std::size_t> counts(kBuckets, 0);
@@ -73,13 +77,20 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
   HartmannDoubleFit result;
   const std::size_t size = data.x.size();
   if (size < 3) return result;
+  // A pair with NaN or an infinity has no place in a sum of squares (the report names it).
+  double largest_x = 0.0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!std::isfinite(data.x[i]) || !std::isfinite(data.n[i])) return result;
+    largest_x = std::max(largest_x, std::fabs(data.x[i]));
+  }
   // The middle pair is pair count / 2 (from 1), as the interactive program takes it.
   const std::size_t mid = size / 2 - 1;
   const std::size_t file_order[3] = {0, mid, size - 1};
-  const std::size_t x_order[3] = {IndexOfRank(data.x, 0), IndexOfRank(data.x, mid),
-                                  IndexOfRank(data.x, size - 1)};
-  double largest_x = 0.0;
-  for (const double x : data.x) largest_x = std::max(largest_x, std::fabs(x));
+  // In a file sorted by x the pairs of those ranks are the same pairs (ties go in file order).
+  const bool sorted = std::is_sorted(data.x.begin(), data.x.end());
+  const std::size_t x_order[3] = {sorted ? 0 : IndexOfRank(data.x, 0),
+                                  sorted ? mid : IndexOfRank(data.x, mid),
+                                  sorted ? size - 1 : IndexOfRank(data.x, size - 1)};
 
   LeastSquaresOptions options;
   options.max_iterations = iterations > 0 ? iterations : max_iterations;
@@ -112,7 +123,9 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
       }
       continue;
     }
-    if (!result.has_minimum || fit.ss < result.fit.ss) {
+    // The same minimum found from both starts differs in ss by rounding only; the start of
+    // the interactive program keeps it then.
+    if (!result.has_minimum || fit.ss < result.fit.ss * (1.0 - kSameMinimum)) {
       result.second_start_won = result.has_minimum;
       result.has_minimum = true;
       result.cause = NoMinimumCause::kNone;
