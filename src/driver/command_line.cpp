@@ -255,6 +255,11 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
         "--precision float rechnet wie das interaktive Programm: ohne --columns, "
         "--scale-errors und --compare");
   }
+  if (line.options.residuals && line.options.format == ReportFormat::kCsv) {
+    return fail(
+        "--residuals geht nicht mit --format csv (eine Zeile je Datei); die Residuen jedes "
+        "Paares stehen mit --format json oder im Text");
+  }
   if (line.options.strict && given.count("columns") > 0) {
     return fail("--strict liest jede Zeile als Paar x,n: ohne --columns");
   }

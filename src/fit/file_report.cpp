@@ -71,6 +71,7 @@ void ComputeDerived(FileReport& r, const ReportOptions& options) {
   }
 
   if (r.run.end == FitEnd::kNotConverged) r.warnings.push_back(ReportWarning::kNotConverged);
+  if (r.unit.contradicted) r.warnings.push_back(ReportWarning::kUnitContradicted);
   if (r.has_fit) {
     const HartmannValues& m = r.errors;
     const bool errors_finite = std::isfinite(m.n0) && std::isfinite(m.c) && std::isfinite(m.x0) &&

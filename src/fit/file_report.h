@@ -41,6 +41,7 @@ enum class ReportWarning {
   kFewerThanFourPairs,  // no error estimate
   kErrorsNotFinite,     // the mean errors came out infinite or NaN all the same
   kPoleInsideData,      // x0 lies within the range of x
+  kUnitContradicted,    // --unit names a unit in which no x is a glass's wavelength
 };
 
 // Everything the report says about one data file.

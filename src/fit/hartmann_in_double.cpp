@@ -83,8 +83,9 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
     if (!std::isfinite(data.x[i]) || !std::isfinite(data.n[i])) return result;
     largest_x = std::max(largest_x, std::fabs(data.x[i]));
   }
-  // The middle pair is pair count / 2 (from 1), as the interactive program takes it.
-  const std::size_t mid = size / 2 - 1;
+  // The middle pair is pair count / 2 (from 1), as the interactive program takes it; of three
+  // pairs the second.
+  const std::size_t mid = size == 3 ? 1 : size / 2 - 1;
   const std::size_t file_order[3] = {0, mid, size - 1};
   // In a file sorted by x the pairs of those ranks are the same pairs (ties go in file order).
   const bool sorted = std::is_sorted(data.x.begin(), data.x.end());

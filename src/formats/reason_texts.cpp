@@ -184,6 +184,14 @@ std::string WarningText(const FileReport& r, ReportWarning warning) {
       return "weniger als vier Paare: keine Freiheitsgrade, also keine Fehlerabschätzung";
     case ReportWarning::kErrorsNotFinite:
       return "die mittleren Fehler sind nicht bestimmbar (unendlich oder NaN)";
+    case ReportWarning::kUnitContradicted:
+      return std::string("--unit ") + std::string(UnitKey(r.unit.unit)) +
+             " passt nicht zu den Daten: kein x liegt zwischen " +
+             (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
+             (r.unit.likely == XUnit::kUnknown
+                  ? ""
+                  : std::string("; die Daten sehen nach ") + std::string(UnitText(r.unit.likely)) +
+                        " aus (--unit " + std::string(UnitKey(r.unit.likely)) + ")");
     case ReportWarning::kPoleInsideData:
       return "der Pol x0 = " + SignificantDigits(r.parameters.x0, 7) +
              " liegt im Bereich der Daten (x von " + SignificantDigits(r.data.x_min, 7) + " bis " +
@@ -220,13 +228,37 @@ std::string ProblemText(const FileReport& r) {
     if (!std::isfinite(r.data.residual_rms) || !std::isfinite(r.data.residual_max)) {
       add("residuals not finite");
     }
-    bool at_not_finite = false;
-    for (const AtResult& at : r.at)
-      at_not_finite = at_not_finite || (at.has_value && !Finite(at.n));
-    if (at_not_finite) add("an index at a position is not finite");
-    if (r.has_abbe && (!Finite(r.abbe.vd) || !Finite(r.abbe.ve) ||
-                       !std::isfinite(r.abbe.d.n.value) || !std::isfinite(r.abbe.e.n.value))) {
-      add("an Abbe number is not finite");
+    if (r.precision == Precision::kFloat) {
+      bool at_not_finite = false;
+      for (const AtResult& at : r.at)
+        at_not_finite = at_not_finite || (at.has_value && !Finite(at.n));
+      if (at_not_finite) add("an index at a position is not finite");
+      if (r.has_abbe && (!Finite(r.abbe.vd) || !Finite(r.abbe.ve) ||
+                         !std::isfinite(r.abbe.d.n.value) || !std::isfinite(r.abbe.e.n.value))) {
+        add("an Abbe number is not finite");
+      }
+    } else {
+      // Say which is missing: a value, or only its error (which the lack of an error
+      // estimate above already explains).
+      const bool estimate = r.pairs >= 4;
+      bool at_value = false;
+      bool at_error = false;
+      for (const AtResult& at : r.at) {
+        if (!at.has_value) continue;
+        at_value = at_value || !std::isfinite(at.n.value);
+        at_error = at_error || !std::isfinite(at.n.error);
+      }
+      if (at_value) add("an index at a position is not finite");
+      if (at_error && estimate) add("the error of an index at a position is not finite");
+      if (r.has_abbe) {
+        const AbbeResult& a = r.abbe;
+        if (!std::isfinite(a.vd.value) || !std::isfinite(a.ve.value) ||
+            !std::isfinite(a.d.n.value) || !std::isfinite(a.e.n.value)) {
+          add("an Abbe number is not finite");
+        } else if (estimate && (!std::isfinite(a.vd.error) || !std::isfinite(a.ve.error))) {
+          add("the error of an Abbe number is not finite");
+        }
+      }
     }
   }
   if (r.unit.unit == XUnit::kUnknown) {

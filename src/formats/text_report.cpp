@@ -121,8 +121,14 @@ void WriteQuality(const FileReport& r, ReportOutput& out) {
   const DataSummary& d = r.data;
   Line(out, "Güte der Anpassung:");
   Line(out, "  Freiheitsgrade N - 3 = " + std::to_string(r.pairs - 3));
-  Line(out, "  mittlerer Fehler der Gewichtseinheit m0 = √(vv / (N - 3)) = " +
-                SignificantDigits(r.covariance.m0, 3));
+  if (r.precision == Precision::kDouble && r.pairs == 3) {
+    Line(out,
+         "  mittlerer Fehler der Gewichtseinheit m0: keiner (drei Paare lassen keinen "
+         "Freiheitsgrad für eine Fehlerabschätzung)");
+  } else {
+    Line(out, "  mittlerer Fehler der Gewichtseinheit m0 = √(vv / (N - 3)) = " +
+                  SignificantDigits(r.covariance.m0, 3));
+  }
   if (r.weighted) {
     Line(out, "  gewichtet mit den Unsicherheiten der Spalte " + std::to_string(r.read.s.number) +
                   ": χ² = " + SignificantDigits(r.chi2, 4) +

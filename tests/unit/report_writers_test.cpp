@@ -94,10 +94,13 @@ TEST(ReportWriters, AFileThatCannotBeReadStillHasItsObjectAndRow) {
               WriteCsvHeader(options, out);
               WriteCsvRow(report, options, out);
             }),
-            "file,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,dof,"
-            "corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,n(d),n(632.8),problem\r\n"
-            "\"weg, \"\"alt\"\".csv\",,,false,,,,,,,,,,,,,,,"
-            "cannot read the file: No such file or directory\r\n");
+            "file,precision,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,"
+            "dof,corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,chi2,chi2_dof,chi2_p,nd,vd,"
+            "vd_error,ne,ve,ve_error,n(d),n(d)_error,n(632.8),n(632.8)_error,problem,"
+            "problem_de\r\n"
+            "\"weg, \"\"alt\"\".csv\",double,,,false,,,,,,,,,,,,,,,,,,,,,,,,,,"
+            "cannot read the file: No such file or directory,"
+            "Die Datei kann nicht geladen werden: No such file or directory\r\n");
 }
 
 TEST(PlotFiles, PicturesAreNamedAfterTheirDataFiles) {
