@@ -26,7 +26,6 @@ using plot::Panel;
 
 // Up to this many drawable pairs every one is drawn; beyond, they are binned per pixel column.
 constexpr std::int64_t kMostPointsDrawn = 5000;
-constexpr char kSansFont[] = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 bool IsFitted(const plot::HartmannCurve& p) {
   return std::isfinite(p.n0) && std::isfinite(p.c) && std::isfinite(p.x0);
@@ -190,7 +189,7 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" ";
   out += "viewBox=\"0 0 800 600\" font-family=\"";
-  out += kSansFont;
+  out += plot::kSansFont;
   out += "\" font-size=\"12\">\n<title>";
   plot::AppendEscaped(out, clean_name);
   out += "</title>\n<defs>\n";
@@ -204,6 +203,15 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
     // Left of the pole the curve tends to -sign(c) · infinity: with c > 0 it leaves the top
     // left of the pole free.
     plot::AppendMarkerLine(out, p.x0, "x0", p.c > 0.0, upper, lower);
+  }
+  // The positions' labels stand low in the upper panel, in three rows so that near ones do
+  // not cover each other.
+  for (std::size_t k = 0; k < input.marks.size(); ++k) {
+    const PlotMark& mark = input.marks[k];
+    if (ranges.drawable > 0 && mark.x >= upper.x.lo && mark.x <= upper.x.hi) {
+      plot::AppendMarkerLine(out, mark.x, plot::CleanText(mark.label).c_str(), false, upper, lower,
+                             upper.bottom - 6.0 - 14.0 * static_cast<double>(k % 3));
+    }
   }
   if (bins.residuals > 0) plot::AppendZeroLine(out, lower);
   // Single points lie over the curve, the columns of many under it.
@@ -229,6 +237,16 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   plot::AppendLegend(out, LegendLines(input, pairs, ranges, bins, !curve.empty(), fitted), upper,
                      bins, curve);
   AppendTitle(out, clean_name, pairs);
+  if (!input.warning.empty()) {
+    // A fit that did not converge says so where the eye lands first.
+    out += "<text x=\"";
+    plot::AppendPixel(out, plot::kPlotRight);
+    out += "\" y=\"";
+    plot::AppendPixel(out, upper.top - 5.0);
+    out += "\" text-anchor=\"end\" font-size=\"12\" font-weight=\"bold\" fill=\"#c00000\">";
+    plot::AppendEscaped(out, plot::CleanText(input.warning));
+    out += "</text>\n";
+  }
   out += "</svg>\n";
   return out;
 }
