@@ -88,27 +88,28 @@ bool NextLine(LabLines& in, std::string_view& line) {
 }
 
 // The line ends of the file (LF, CR LF, a lone CR), counted first so that the table takes
-// no more memory than the file has lines.
+// no more memory than the file has lines. The loop has no branch, so that it runs at the
+// speed of the memory.
 std::int64_t CountLineEnds(TextReader& reader) {
   std::int64_t ends = 0;
-  bool cr_last = false;
+  bool cr_last = false;  // the last fill ended in CR
   while (!AtEnd(reader)) {
     const std::span<const unsigned char> bytes = UnreadBytes(reader);
-    std::int64_t lf = 0;
-    std::int64_t cr = 0;
-    std::int64_t cr_lf = cr_last && bytes[0] == '\n';
-    for (const unsigned char byte : bytes) {
-      lf += byte == '\n';
-      cr += byte == '\r';
+    const unsigned char* const b = bytes.data();
+    const std::size_t size = bytes.size();
+    ends += cr_last && b[0] != '\n';
+    std::uint64_t lf = 0;
+    std::uint64_t lone_cr = 0;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+      lf += b[k] == '\n';
+      lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
     }
-    for (std::size_t k = 1; k < bytes.size(); ++k) {
-      cr_lf += bytes[k - 1] == '\r' && bytes[k] == '\n';
-    }
-    ends += lf + cr - cr_lf;
-    cr_last = bytes.back() == '\r';
-    ConsumeBytes(reader, bytes.size());
+    lf += b[size - 1] == '\n';
+    cr_last = b[size - 1] == '\r';
+    ends += static_cast<std::int64_t>(lf + lone_cr);
+    ConsumeBytes(reader, size);
   }
-  return ends;
+  return ends + cr_last;
 }
 
 struct LabReading {
