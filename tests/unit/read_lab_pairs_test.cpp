@@ -487,21 +487,64 @@ TEST(ReadLabPairs, OneByteThatIsNoUtf8MakesTheWholeFileWindows1252) {
   EXPECT_EQ(table.x.size(), 300u);
 }
 
-// Lines across the reader's fills: every line end form at every place of a long file.
+// Lines across the reader's fills, in every line end form and in the number forms a lab's file
+// may hold (signs, blanks and tabs around fields, exponents, zeros, a leading decimal comma):
+// the lines read straight from a fill read as the full reading reads them, and as strtod
+// reads the same text with a point.
 TEST(ReadLabPairs, LongFilesReadAcrossFills) {
+  const auto form = [](int k, std::string& x, std::string& n) {
+    const std::string i = std::to_string(k);
+    const std::string d = std::to_string(100 + k % 900);
+    switch (k % 8) {
+      case 0:
+        x = i, n = "1," + d;
+        break;
+      case 1:
+        x = " +" + i + " ", n = " 1," + d + " ";
+        break;
+      case 2:
+        x = i, n = "-1," + d + "e-1";
+        break;
+      case 3:
+        x = i + ",5", n = "1," + d;
+        break;
+      case 4:
+        x = i + "\t", n = "\t1," + d + "\t";
+        break;
+      case 5:
+        x = i, n = "0";
+        break;
+      case 6:
+        x = i + "E0", n = "," + d;
+        break;
+      default:
+        x = "-" + i, n = "1," + d + "E+2";
+        break;
+    }
+  };
+  const auto as_double = [](std::string text) {
+    for (char& c : text) c = c == ',' ? '.' : c;
+    return std::strtod(text.c_str(), nullptr);
+  };
   for (const char* end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(end[0] == '\r' ? (end[1] == '\n' ? "CR LF" : "CR") : "LF");
     std::string bytes = std::string("x;n") + end;
     std::vector<double> x;
+    std::vector<double> n;
     for (int k = 0; k < 100000; ++k) {
       if (k % 997 == 0) bytes += std::string("# Kommentar") + end;
-      bytes += std::to_string(k) + ";1," + std::to_string(k % 1000) + end;
-      x.push_back(k);
+      std::string x_text;
+      std::string n_text;
+      form(k, x_text, n_text);
+      bytes += x_text + ";" + n_text + end;
+      x.push_back(as_double(x_text));
+      n.push_back(as_double(n_text));
     }
     PairTable table;
     ReadDescription read;
     ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_long.csv", bytes), {}, table, read).ok);
     ExpectSameBits(table.x, x, "x");
+    ExpectSameBits(table.n, n, "n");
     EXPECT_EQ(read.skipped_lines, 0);
     EXPECT_EQ(read.comment_lines, 101);
     EXPECT_EQ(read.lines, 100000 + 101 + 1);
@@ -510,8 +553,6 @@ TEST(ReadLabPairs, LongFilesReadAcrossFills) {
     for (const int k : {0, 996, 997, 998, 50000, 99999}) {
       EXPECT_EQ(LineOfPair(table, k), k + 2 + k / 997 + 1);
     }
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(table.n[12345]),
-              std::bit_cast<std::uint64_t>(std::strtod("1.345", nullptr)));
   }
 }
 
