@@ -98,8 +98,9 @@ std::int64_t CountLineEnds(TextReader& reader) {
     const unsigned char* const b = bytes.data();
     const std::size_t size = bytes.size();
     ends += cr_last && b[0] != '\n';
-    std::uint64_t lf = 0;
-    std::uint64_t lone_cr = 0;
+    // A fill is far below 4 GiB; 32-bit counts let the loop take more bytes at once.
+    std::uint32_t lf = 0;
+    std::uint32_t lone_cr = 0;
     for (std::size_t k = 0; k + 1 < size; ++k) {
       lf += b[k] == '\n';
       lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
