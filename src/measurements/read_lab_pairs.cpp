@@ -459,6 +459,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   if (finding.heading_line > 0) {
     read.heading_line = finding.heading_line;
     read.heading_text = NoteText(TextAsUtf8(finding.heading_bytes, windows_1252));
+    read.heading_is_comment = finding.heading_is_comment;
     const std::vector<std::string> names = HeadingFields(
         finding.heading_bytes, finding.heading_is_comment, dialect.separator, windows_1252);
     // Bytes that are no UTF-8 after the beginning make the whole file Windows-1252; a column
