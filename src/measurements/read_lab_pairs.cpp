@@ -217,16 +217,23 @@ void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text)
   } else {
     std::size_t effective = fields.size();
     while (effective > 0 && fields[effective - 1].text.empty()) --effective;
-    const auto needed = static_cast<std::size_t>(std::max(dialect.x, dialect.n)) + 1;
     if (effective > static_cast<std::size_t>(dialect.columns)) {
       reason = SkipReason::kTooManyFields;
-    } else if (fields.size() < needed) {
-      reason = SkipReason::kMissingField;
     } else {
-      x = ReadLabNumber(fields[static_cast<std::size_t>(dialect.x)].text, dialect.decimal_mark);
-      n = ReadLabNumber(fields[static_cast<std::size_t>(dialect.n)].text, dialect.decimal_mark);
-      reason = ReasonOf(x.status);
-      if (reason == SkipReason::kNone) reason = ReasonOf(n.status);
+      // A field that is there and is no number tells more than a field missing behind it.
+      const auto read_field = [&](int column) {
+        const auto k = static_cast<std::size_t>(column);
+        return k < fields.size() ? ReadLabNumber(fields[k].text, dialect.decimal_mark)
+                                 : LabNumber{0.0, LabNumberStatus::kEmpty};
+      };
+      x = read_field(dialect.x);
+      n = read_field(dialect.n);
+      for (const int column : {std::min(dialect.x, dialect.n), std::max(dialect.x, dialect.n)}) {
+        if (reason != SkipReason::kNone) break;
+        const LabNumber& number = column == dialect.x ? x : n;
+        reason = static_cast<std::size_t>(column) >= fields.size() ? SkipReason::kMissingField
+                                                                   : ReasonOf(number.status);
+      }
     }
   }
   double s = 0.0;
