@@ -378,7 +378,7 @@ TEST(ReadLabPairs, FilesThatDoNotReadPlainlyGiveANamedLineOrAnError) {
        {},
        "Dezimalpunkt und Dezimalkomma gemischt"},
       {"NUL bytes",
-       std::string("400,1.53085\n\0\0\0\n420,1.52839\n", 29),
+       std::string("400,1.53085\n\0\0\0\n420,1.52839\n", 28),
        {},
        "keine Textdatei (sie enthält NUL-Bytes)"},
       {"UTF-16 without its mark",

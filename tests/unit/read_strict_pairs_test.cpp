@@ -129,7 +129,9 @@ TEST(ReadStrictPairs, ReadsEachNumberToTheNearestDouble) {
 // end, as before.
 TEST(ReadStrictPairs, RefusesAFileThatIsNoText) {
   const std::u16string path =
-      testing::WriteTempFile("strict_nul.csv", std::string("400,1.5\n\0\0\0\0420,1.4\n", 20));
+      testing::WriteTempFile("strict_nul.csv", std::string("400,1.5\n\0\0\0\0"
+                                                           "420,1.4\n",
+                                                           20));
   PairTable table;
   LoadNotes notes;
   const LoadStatus status = ReadStrictPairs(path, table, notes);
