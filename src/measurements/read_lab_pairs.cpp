@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -54,8 +55,13 @@ bool NextLine(LabLines& in, std::string_view& line) {
   bool begun = false;
   while (!AtEnd(reader)) {
     const std::span<const unsigned char> bytes = UnreadBytes(reader);
-    std::size_t k = 0;
-    while (k < bytes.size() && bytes[k] != '\n' && bytes[k] != '\r') ++k;
+    // The first LF, and a CR before it, each found by the library's fast search.
+    const auto* lf =
+        static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+    std::size_t k = lf == nullptr ? bytes.size() : static_cast<std::size_t>(lf - bytes.data());
+    if (const void* cr = std::memchr(bytes.data(), '\r', k); cr != nullptr) {
+      k = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - bytes.data());
+    }
     const std::string_view part(reinterpret_cast<const char*>(bytes.data()), k);
     if (k == bytes.size()) {
       in.carry.append(part);
@@ -309,8 +315,9 @@ inline const char* SkipBlanks(const char* p, const char* end, char separator) {
 }
 
 // Reads the lines of the fill that have the shape of a plain two-column file ("x;n" with
-// blanks around the fields), as the full reading would read them, and stops at the first
-// line of another shape or one that the fill cuts.
+// blanks around the fields, or "x n" for runs of blanks, the separator ' '), as the full
+// reading would read them, and stops at the first line of another shape or one that the fill
+// cuts.
 void ReadFastLines(LabReading& reading, char separator) {
   const std::span<const unsigned char> bytes = UnreadBytes(reading.in.reader);
   const char* const begin = reinterpret_cast<const char*>(bytes.data());
@@ -323,9 +330,15 @@ void ReadFastLines(LabReading& reading, char separator) {
     double n = 0.0;
     const char* q = FastNumber(SkipBlanks(p, end, separator), end, mark, x);
     if (q == nullptr) break;
+    const char* const after_x = q;
     q = SkipBlanks(q, end, separator);
-    if (q == end || *q != separator) break;
-    q = FastNumber(SkipBlanks(q + 1, end, separator), end, mark, n);
+    if (separator == ' ') {
+      if (q == after_x) break;  // blanks separate the fields
+    } else {
+      if (q == end || *q != separator) break;
+      ++q;
+    }
+    q = FastNumber(SkipBlanks(q, end, separator), end, mark, n);
     if (q == nullptr) break;
     q = SkipBlanks(q, end, separator);
     if (q == end) break;
@@ -434,8 +447,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
                          : dialect.separator == LabSeparator::kSemicolon ? ';'
                          : dialect.separator == LabSeparator::kTab       ? '\t'
                                                                          : ' ';
-  const bool fast = dialect.separator != LabSeparator::kBlanks && dialect.x == 0 &&
-                    dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
+  const bool fast = dialect.x == 0 && dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
                     dialect.decimal_mark != separator;
   while (more) {
     if (fast && !in.pending_cr && !AtEnd(in.reader)) ReadFastLines(reading, separator);

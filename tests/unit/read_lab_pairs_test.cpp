@@ -526,34 +526,36 @@ TEST(ReadLabPairs, LongFilesReadAcrossFills) {
     for (char& c : text) c = c == ',' ? '.' : c;
     return std::strtod(text.c_str(), nullptr);
   };
-  for (const char* end : {"\n", "\r\n", "\r"}) {
-    SCOPED_TRACE(end[0] == '\r' ? (end[1] == '\n' ? "CR LF" : "CR") : "LF");
-    std::string bytes = std::string("x;n") + end;
-    std::vector<double> x;
-    std::vector<double> n;
-    for (int k = 0; k < 100000; ++k) {
-      if (k % 997 == 0) bytes += std::string("# Kommentar") + end;
-      std::string x_text;
-      std::string n_text;
-      form(k, x_text, n_text);
-      bytes += x_text + ";" + n_text + end;
-      x.push_back(as_double(x_text));
-      n.push_back(as_double(n_text));
+  for (const std::string separator : {";", " "})
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      SCOPED_TRACE(end[0] == '\r' ? (end[1] == '\n' ? "CR LF" : "CR") : "LF");
+      SCOPED_TRACE("separator \"" + separator + "\"");
+      std::string bytes = "x" + separator + "n" + end;
+      std::vector<double> x;
+      std::vector<double> n;
+      for (int k = 0; k < 100000; ++k) {
+        if (k % 997 == 0) bytes += std::string("# Kommentar") + end;
+        std::string x_text;
+        std::string n_text;
+        form(k, x_text, n_text);
+        bytes += x_text + separator + n_text + end;
+        x.push_back(as_double(x_text));
+        n.push_back(as_double(n_text));
+      }
+      PairTable table;
+      ReadDescription read;
+      ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_long.csv", bytes), {}, table, read).ok);
+      ExpectSameBits(table.x, x, "x");
+      ExpectSameBits(table.n, n, "n");
+      EXPECT_EQ(read.skipped_lines, 0);
+      EXPECT_EQ(read.comment_lines, 101);
+      EXPECT_EQ(read.lines, 100000 + 101 + 1);
+      EXPECT_LE(table.x.capacity(), static_cast<std::size_t>(read.lines) + 1);
+      // Pair k is on line k + 2 plus the comments before it.
+      for (const int k : {0, 996, 997, 998, 50000, 99999}) {
+        EXPECT_EQ(LineOfPair(table, k), k + 2 + k / 997 + 1);
+      }
     }
-    PairTable table;
-    ReadDescription read;
-    ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_long.csv", bytes), {}, table, read).ok);
-    ExpectSameBits(table.x, x, "x");
-    ExpectSameBits(table.n, n, "n");
-    EXPECT_EQ(read.skipped_lines, 0);
-    EXPECT_EQ(read.comment_lines, 101);
-    EXPECT_EQ(read.lines, 100000 + 101 + 1);
-    EXPECT_LE(table.x.capacity(), static_cast<std::size_t>(read.lines) + 1);
-    // Pair k is on line k + 2 plus the comments before it.
-    for (const int k : {0, 996, 997, 998, 50000, 99999}) {
-      EXPECT_EQ(LineOfPair(table, k), k + 2 + k / 997 + 1);
-    }
-  }
 }
 
 }  // namespace
