@@ -107,8 +107,7 @@ std::string DescribeDialect(const ReadDescription& read) {
     if (read.s.number != 0) text += ", Unsicherheit aus Spalte " + std::to_string(read.s.number);
   }
   if (read.heading_line > 0) {
-    const bool comment = read.heading_lines == 0;
-    text += (comment ? ", Spaltennamen aus Kommentarzeile " : ", Kopfzeile ") +
+    text += (read.heading_is_comment ? ", Spaltennamen aus Kommentarzeile " : ", Kopfzeile ") +
             std::to_string(read.heading_line) + " („" + read.heading_text + "“)";
   }
   if (read.unit != HeadingUnit::kNone) {
