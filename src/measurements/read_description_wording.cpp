@@ -1,15 +1,11 @@
 #include "measurements/read_description_wording.h"
+#include "text/counted.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace hartmann {
 namespace {
-
-// "1 Kopfzeile", "2 Kopfzeilen": the count and the noun in singular or plural.
-std::string Counted(std::int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 std::string_view WhatTheLineIs(LabLineKind kind, const LabNotedLine& noted) {
   switch (kind) {

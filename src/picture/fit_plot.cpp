@@ -13,6 +13,7 @@
 #include "picture/fit_plot_marks.h"
 #include "picture/fit_plot_text.h"
 #include "picture/fit_plot_ticks.h"
+#include "text/counted.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -64,10 +65,6 @@ AxisRange RangeOfResiduals(const plot::ColumnBins& bins, const plot::PairRanges&
   return {-1.15 * largest, 1.15 * largest};
 }
 
-std::string CountOf(std::int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + (count == 1 ? one : many);
-}
-
 void AppendCentredMessage(std::string& out, const Panel& panel, std::string_view text) {
   out += "<text x=\"";
   plot::AppendPixel(out, (panel.left + panel.right) / 2.0);
@@ -95,7 +92,7 @@ void AppendClip(std::string& out, const char* id, const Panel& panel) {
 // The file's name in bold and the count of its pairs, over the middle of the panels; a name
 // too long for the line keeps its start and its end.
 void AppendTitle(std::string& out, const std::string& clean_name, std::int64_t pairs) {
-  const std::string count = "  (" + CountOf(pairs, " Paar)", " Paare)");
+  const std::string count = "  (" + Counted(pairs, "Paar)", "Paare)");
   // Centred over the panels, the line reaches 10 px from the nearer edge of the picture; bold
   // letters are wider than plain ones.
   const double centre = (plot::kPlotLeft + plot::kPlotRight) / 2.0;
@@ -132,14 +129,14 @@ std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pair
   }
   if (pairs > ranges.drawable) {
     lines.push_back({LegendSymbol::kNone,
-                     "nicht gezeigt: " + CountOf(pairs - ranges.drawable, " Paar", " Paare") +
+                     "nicht gezeigt: " + Counted(pairs - ranges.drawable, "Paar", "Paare") +
                          " mit NaN oder \u00B1\u221E",
                      true});
   }
   if (fitted && ranges.drawable > bins.residuals) {
     lines.push_back(
         {LegendSymbol::kNone,
-         "ohne Residuum: " + CountOf(ranges.drawable - bins.residuals, " Paar", " Paare") +
+         "ohne Residuum: " + Counted(ranges.drawable - bins.residuals, "Paar", "Paare") +
              " (Anpassung dort unendlich)",
          true});
   }
