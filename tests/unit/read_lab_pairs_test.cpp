@@ -487,6 +487,22 @@ TEST(ReadLabPairs, OneByteThatIsNoUtf8MakesTheWholeFileWindows1252) {
   EXPECT_EQ(table.x.size(), 300u);
 }
 
+// The UTF-8 mark says UTF-8: a byte that is none stays an error of that UTF-8 file, shown as
+// U+FFFD in the heading's names too.
+TEST(ReadLabPairs, AFileWithTheUtf8MarkStaysUtf8) {
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(
+      ReadLabPairs(testing::WriteTempFile("lab_bom_error.csv",
+                                          "\xEF\xBB\xBFWellenl\xE4nge;n\n400;1,5\n420;1,4\n"),
+                   {}, table, read)
+          .ok);
+  EXPECT_EQ(read.encoding, LabEncoding::kUtf8WithBom);
+  EXPECT_EQ(read.x.heading, "Wellenl\uFFFDnge");
+  EXPECT_EQ(read.heading_text, "Wellenl\uFFFDnge;n");
+  EXPECT_EQ(table.x.size(), 2u);
+}
+
 // Lines across the reader's fills, in every line end form and in the number forms a lab's file
 // may hold (signs, blanks and tabs around fields, exponents, zeros, a leading decimal comma):
 // the lines read straight from a fill read as the full reading reads them, and as strtod
