@@ -55,14 +55,6 @@ std::string Quoted(const std::u16string& path) {
   return "„" + ToUtf8(path) + "“";
 }
 
-// The tables of one file, kept while its report is written; the next file reuses them.
-struct LoadedTables {
-  MeasurementTable floats;
-  PairTable doubles;
-};
-
-// --precision float reads by the interactive program's rules into its float table; the double
-// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
                       const ReportOptions& options) {
   FileReport report = UnreadableFileReport(path, reason);
@@ -70,6 +62,10 @@ FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
   return report;
 }
 
+}  // namespace
+
+// --precision float reads by the interactive program's rules into its float table; the double
+// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
                       const ReportOptions& options) {
   LoadNotes notes;
@@ -106,8 +102,6 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
       break;
   }
 }
-
-}  // namespace
 
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
