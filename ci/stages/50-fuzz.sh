@@ -42,5 +42,6 @@ while read -r target max_len dict; do
 done <<'TARGETS'
 load_fuzzer 16384 load.dict
 parse_decimal_fuzzer 256 parse_decimal.dict
+report_fuzzer 4096 report.dict
 TARGETS
 echo "fuzzing found nothing"
