@@ -112,11 +112,13 @@ struct Json {
   double number = 0.0;
   std::string text;  // a string's characters, a number's own text
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;  // in the order written
+  // An object's keys and values, in the order written (two lists: Json is not complete here).
+  std::vector<std::string> keys;
+  std::vector<Json> values;
 
   const Json* Find(std::string_view key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return &value;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (keys[k] == key) return &values[k];
     }
     return nullptr;
   }
@@ -222,8 +224,6 @@ class JsonReader {
 
   NO_COVERAGE bool ReadString(std::string& out) {
     ++at_;  // the opening quote
-    const std::size_t start = at_;
-    std::u16string escaped;  // \u escapes, written out as UTF-8 once the string ends
     for (;;) {
       if (at_ >= text_.size()) return false;
       const auto c = static_cast<unsigned char>(text_[at_]);
@@ -275,7 +275,6 @@ class JsonReader {
       }
     }
     ++at_;  // the closing quote
-    (void)start;
     return ValidUtf8Text(out);
   }
 
@@ -321,7 +320,8 @@ class JsonReader {
       SkipSpace();
       Json member;
       if (!ReadValue(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.keys.push_back(std::move(key));
+      value.values.push_back(std::move(member));
       SkipSpace();
       if (at_ >= text_.size()) return false;
       if (text_[at_] == '}') {
@@ -349,9 +349,9 @@ bool IsInteger(const Json& v) {
 NO_COVERAGE void CheckKeys(const Json& object, std::initializer_list<std::string_view> keys,
                            const char* what) {
   Check(object.kind == Json::Kind::kObject, what);
-  Check(object.members.size() == keys.size(), what);
+  Check(object.keys.size() == keys.size(), what);
   std::size_t k = 0;
-  for (const std::string_view key : keys) Check(object.members[k++].first == key, what);
+  for (const std::string_view key : keys) Check(object.keys[k++] == key, what);
 }
 
 NO_COVERAGE const Json& Member(const Json& object, std::string_view key) {
@@ -533,7 +533,7 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   const Json& correlation = Member(j, "correlation");
   if (fit) {
     CheckKeys(correlation, {"n0_c", "n0_x0", "c_x0"}, "the correlations' keys");
-    for (const auto& [name, value] : correlation.members) CheckCorrelation(value);
+    for (const Json& value : correlation.values) CheckCorrelation(value);
   } else {
     Check(IsNull(correlation), "no fit, no correlations");
   }
@@ -581,7 +581,7 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   if (!IsNull(abbe)) {
     Check(fit, "Abbe numbers only for a fit");
     CheckKeys(abbe, {"nd", "vd", "vd_error", "ne", "ve", "ve_error"}, "the Abbe keys");
-    for (const auto& [name, value] : abbe.members) CheckNumberOrNull(value, "an Abbe number");
+    for (const Json& value : abbe.values) CheckNumberOrNull(value, "an Abbe number");
     CheckNotNegative(Member(abbe, "vd_error"), "vd_error is not negative, or null");
     CheckNotNegative(Member(abbe, "ve_error"), "ve_error is not negative, or null");
   }
@@ -603,7 +603,7 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
       const Json& l = Member(r, "line");
       Check(IsInteger(l) && l.number > last_line, "the residuals' lines rise from 1");
       last_line = l.number;
-      for (const auto& [name, value] : r.members) CheckNumberOrNull(value, "a residual's number");
+      for (const Json& value : r.values) CheckNumberOrNull(value, "a residual's number");
     }
   }
   return std::move(*parsed);
@@ -672,18 +672,17 @@ NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& jso
   Check(row[0] == NameAsUtf8(c.path), "the file as named");
 
   // A value's text in the JSON, as the CSV gives it: null an empty field.
-  const auto same = [&row, &names](std::size_t column, const Json& value) {
+  const auto same = [&row](std::size_t column, const Json& value) {
     const std::string text = IsNull(value)                     ? ""
                              : IsNumber(value)                 ? value.text
                              : value.kind == Json::Kind::kBool ? (value.boolean ? "true" : "false")
                                                                : "?";
-    (void)names;
     Check(row[column] == text, "a CSV field is the JSON report's value");
   };
   for (std::size_t k = 1; k < 12; ++k) same(k, Member(json, names[k]));
   const Json& correlation = Member(json, "correlation");
   for (std::size_t k = 0; k < 3; ++k) {
-    same(12 + k, IsNull(correlation) ? correlation : correlation.members[k].second);
+    same(12 + k, IsNull(correlation) ? correlation : correlation.values[k]);
   }
   same(15, Member(json, "residual_rms"));
   const Json& at = Member(json, "at");
@@ -707,19 +706,29 @@ NO_COVERAGE void CheckText(const std::string& out) {
         "the text report ends in an empty line");
 }
 
-std::string Report(const Case& c, hartmann::ReportFormat format) {
-  hartmann::ReportOptions options = c.options;
-  options.format = format;
-  std::string captured;
-  hartmann::ReportOutput out;
-  out.capture = &captured;
-  if (format == hartmann::ReportFormat::kCsv) hartmann::WriteCsvHeader(options, out);
+// The file loaded and fitted once, as the program does for each file, and that report written
+// in each format: nothing the fit computes depends on the format.
+struct Outputs {
+  std::string text, json, csv;
+};
+
+Outputs Report(const Case& c) {
   hartmann::LoadedTables tables;
-  const hartmann::FileReport report = hartmann::LoadAndFit(c.path, tables, options);
+  const hartmann::FileReport report = hartmann::LoadAndFit(c.path, tables, c.options);
   Check(hartmann::testing::OpenMemoryFileCount() == 0, "the reading closes the file");
-  hartmann::WriteReport(report, options, out);
-  Check(hartmann::FlushOutput(out), "a captured output is never lost");
-  return captured;
+  Outputs outputs;
+  for (const auto& [format, captured] : {std::pair{hartmann::ReportFormat::kText, &outputs.text},
+                                         std::pair{hartmann::ReportFormat::kJson, &outputs.json},
+                                         std::pair{hartmann::ReportFormat::kCsv, &outputs.csv}}) {
+    hartmann::ReportOptions options = c.options;
+    options.format = format;
+    hartmann::ReportOutput out;
+    out.capture = captured;
+    if (format == hartmann::ReportFormat::kCsv) hartmann::WriteCsvHeader(options, out);
+    hartmann::WriteReport(report, options, out);
+    Check(hartmann::FlushOutput(out), "a captured output is never lost");
+  }
+  return outputs;
 }
 
 }  // namespace
@@ -731,10 +740,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hartmann::testing::MemoryFileVersion version;
   version.bytes.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   hartmann::testing::SetMemoryFile(c->path, {version});
-  // Each format loads and fits the file again, as a run of the program with that format does.
-  const Json json = CheckJson(Report(*c, hartmann::ReportFormat::kJson), *c);
-  CheckCsv(Report(*c, hartmann::ReportFormat::kCsv), *c, json);
-  CheckText(Report(*c, hartmann::ReportFormat::kText));
+  const Outputs outputs = Report(*c);
+  const Json json = CheckJson(outputs.json, *c);
+  CheckCsv(outputs.csv, *c, json);
+  CheckText(outputs.text);
   hartmann::testing::ClearMemoryFiles();
   return 0;
 }
