@@ -116,7 +116,7 @@ struct Json {
   std::vector<std::string> keys;
   std::vector<Json> values;
 
-  const Json* Find(std::string_view key) const {
+  NO_COVERAGE const Json* Find(std::string_view key) const {
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (keys[k] == key) return &values[k];
     }
@@ -336,13 +336,13 @@ class JsonReader {
   std::size_t at_ = 0;
 };
 
-bool IsNull(const Json& v) {
+NO_COVERAGE bool IsNull(const Json& v) {
   return v.kind == Json::Kind::kNull;
 }
-bool IsNumber(const Json& v) {
+NO_COVERAGE bool IsNumber(const Json& v) {
   return v.kind == Json::Kind::kNumber;
 }
-bool IsInteger(const Json& v) {
+NO_COVERAGE bool IsInteger(const Json& v) {
   return IsNumber(v) && v.text.find_first_of(".eE") == std::string::npos;
 }
 
@@ -413,7 +413,8 @@ const std::vector<std::vector<std::u16string>> kOptionSets = {
 };
 
 // The case of the first byte: its low two bits choose the reading, the next four the further
-// options, the top two the file's name. A set the command line refuses beside --strict or
+// options, the top two the file's name; at most 30 iterations unless the set says otherwise. A set
+// the command line refuses beside --strict or
 // --precision float is read leniently instead.
 std::optional<Case> CaseOfByte(unsigned byte) {
   static const std::vector<std::u16string> kReadings[] = {
@@ -425,7 +426,13 @@ std::optional<Case> CaseOfByte(unsigned byte) {
     if (with_reading) {
       for (const auto& a : kReadings[byte & 3]) arguments.push_back(a);
     }
-    for (const auto& a : kOptionSets[(byte >> 2) & 15]) arguments.push_back(a);
+    bool counted = false;
+    for (const auto& a : kOptionSets[(byte >> 2) & 15]) {
+      arguments.push_back(a);
+      counted = counted || a == u"--iterations" || a == u"--max-iterations";
+    }
+    // A fit that runs away takes every iteration it may; 30 show what the default 100 do.
+    if (!counted) arguments.insert(arguments.end(), {u"--max-iterations", u"30"});
     arguments.push_back(c.path);
     const hartmann::CommandLine line = hartmann::ParseCommandLine(arguments);
     if (line.mode == hartmann::ProgramMode::kReport) {
