@@ -67,14 +67,6 @@ std::string Quoted(const std::u16string& path) {
   return "„" + ToUtf8(path) + "“";
 }
 
-// The tables of one file, kept while its report is written; the next file reuses them.
-struct LoadedTables {
-  MeasurementTable floats;
-  PairTable doubles;
-};
-
-// --precision float reads by the interactive program's rules into its float table; the double
-// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
                       const ReportOptions& options) {
   FileReport report = UnreadableFileReport(path, reason);
@@ -82,6 +74,10 @@ FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
   return report;
 }
 
+}  // namespace
+
+// --precision float reads by the interactive program's rules into its float table; the double
+// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
                       const ReportOptions& options) {
   LoadNotes notes;
@@ -118,8 +114,6 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
       break;
   }
 }
-
-}  // namespace
 
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
