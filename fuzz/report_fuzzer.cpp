@@ -668,13 +668,15 @@ NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& jso
   const std::vector<std::string>& header = (*records)[0];
   const std::vector<std::string>& row = (*records)[1];
   Check(header.size() == row.size(), "header and row have as many fields");
-  const std::vector<std::string> names = {"file",      "pairs",      "iterations", "converged",
-                                          "n0",        "n0_error",   "c",          "c_error",
-                                          "x0",        "x0_error",   "m0",         "dof",
-                                          "corr_n0_c", "corr_n0_x0", "corr_c_x0",  "residual_rms"};
-  Check(header.size() == names.size() + c.options.at.size() + 1, "one column per value");
+  const std::vector<std::string> names = {
+      "file",       "precision", "pairs",        "iterations", "converged", "n0",     "n0_error",
+      "c",          "c_error",   "x0",           "x0_error",   "m0",        "dof",    "corr_n0_c",
+      "corr_n0_x0", "corr_c_x0", "residual_rms", "chi2",       "chi2_dof",  "chi2_p", "nd",
+      "vd",         "vd_error",  "ne",           "ve",         "ve_error"};
+  Check(header.size() == names.size() + 2 * c.options.at.size() + 2, "one column per value");
   for (std::size_t k = 0; k < names.size(); ++k) Check(header[k] == names[k], "the CSV header");
-  Check(header.back() == "problem", "problem is the last column");
+  Check(header[header.size() - 2] == "problem" && header.back() == "problem_de",
+        "the problem, English and German, in the last columns");
   for (const std::string& field : row) Check(ValidUtf8Text(field), "a CSV field is UTF-8");
   Check(row[0] == NameAsUtf8(c.path), "the file as named");
 
@@ -683,21 +685,29 @@ NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& jso
     const std::string text = IsNull(value)                     ? ""
                              : IsNumber(value)                 ? value.text
                              : value.kind == Json::Kind::kBool ? (value.boolean ? "true" : "false")
-                                                               : "?";
+                             : value.kind == Json::Kind::kString ? value.text
+                                                                 : "?";
     Check(row[column] == text, "a CSV field is the JSON report's value");
   };
-  for (std::size_t k = 1; k < 12; ++k) same(k, Member(json, names[k]));
+  for (std::size_t k = 1; k < 13; ++k) same(k, Member(json, names[k]));
   const Json& correlation = Member(json, "correlation");
   for (std::size_t k = 0; k < 3; ++k) {
-    same(12 + k, IsNull(correlation) ? correlation : correlation.values[k]);
+    same(13 + k, IsNull(correlation) ? correlation : correlation.values[k]);
   }
-  same(15, Member(json, "residual_rms"));
+  for (std::size_t k = 16; k < 20; ++k) same(k, Member(json, names[k]));
+  const Json& abbe = Member(json, "abbe");
+  for (std::size_t k = 0; k < 6; ++k) {
+    same(20 + k, IsNull(abbe) ? abbe : abbe.values[k]);
+  }
   const Json& at = Member(json, "at");
   for (std::size_t k = 0; k < c.options.at.size(); ++k) {
-    if (k < at.items.size()) same(16 + k, Member(at.items[k], "n"));
+    if (k < at.items.size()) {
+      same(26 + 2 * k, Member(at.items[k], "n"));
+      same(27 + 2 * k, Member(at.items[k], "error"));
+    }
   }
   const Json& problem = Member(json, "problem");
-  Check(row.back() == (IsNull(problem) ? std::string() : problem.text),
+  Check(row[row.size() - 2] == (IsNull(problem) ? std::string() : problem.text),
         "the CSV's problem is the JSON's");
 }
 
