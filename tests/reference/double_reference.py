@@ -251,7 +251,10 @@ def polish(x, n, p):
         inverse = jtj ** -1
         delta = inverse * jtr
         s2 = ss / (size - 3)
+        # On pairs that lie exactly on a curve the mean errors shrink with every step; there
+        # the steps end at the digits the polish has.
         if all(abs(delta[j]) <= STEP_TOLERANCE * mpmath.sqrt(s2 * inverse[j, j])
+               or abs(delta[j]) <= mpmath.mpf(10) ** (8 - DIGITS) * abs(p[j])
                for j in range(3)):
             break
         # Halve a step that clearly raises ss (it does not happen near a minimum).
@@ -273,8 +276,12 @@ def fit(x, n):
     """The reference minimum of a file's pairs as a dict (mpf values)."""
     size = len(x)
     out = {"pairs": size, "minimum": False}
-    if size < 4 or float(x.min()) == float(x.max()):
-        out["reason"] = "too few pairs or one x"
+    if size < 4:
+        out["reason"] = "fewer than four pairs"
+        return out
+    if len(np.unique(x)) < 3:
+        # Two x leave a curve of three parameters undetermined.
+        out["reason"] = "fewer than three different x"
         return out
     with mpmath.workdps(DIGITS):
         line_ss = straight_line_ss(x, n)
@@ -322,6 +329,8 @@ def fit(x, n):
             "correlation": {"n0_c": rho(0, 1), "n0_x0": rho(0, 2), "c_x0": rho(1, 2)},
             "polish_steps": steps,
             "found_by": where,
+            # Three x: the curve through them is exact, the errors are rounding alone.
+            "three_x": len(np.unique(x)) == 3,
         })
     return out
 
