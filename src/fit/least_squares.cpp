@@ -210,6 +210,16 @@ bool StepIsSmall(const Evaluation& e, const Parameters& p, const double* delta, 
     const double scale = error > 0.0 ? error : std::fabs(p[j]);
     if (!(std::fabs(delta[j]) <= kStepTolerance * scale)) return false;
   }
+  // The parameters of a formula are often correlated to 0.99999 and more; a step small
+  // against each mean error alone can then still be long along the narrow valley, and ss
+  // still falls by more than its last digits. |R δ| is the step in units of the joint error
+  // ellipsoid times m0: the bound is the one that uncorrelated parameters meet with the test
+  // above.
+  if (s2 > 0.0) {
+    double along = 0.0;
+    for (std::size_t j = 0; j < k; ++j) along += e.r.a[j][k] * e.r.a[j][k];
+    if (!(along <= static_cast<double>(k) * kStepTolerance * kStepTolerance * s2)) return false;
+  }
   return true;
 }
 
