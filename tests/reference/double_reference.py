@@ -285,7 +285,9 @@ def fit(x, n):
         return out
     with mpmath.workdps(DIGITS):
         line_ss = straight_line_ss(x, n)
-        candidates = []  # (ss in double, p, where)
+        # (ss in double, p, where it came from: "start", a profile minimum "inside" the grid,
+        # or the grid's edge at the "pole" or "far" out)
+        candidates = []
         for p in start_curves(x, n):
             candidates.append((ss_double(x, n, p), p, "start"))
         for x0, ss, where in profile_candidates(x, n):
@@ -312,7 +314,12 @@ def fit(x, n):
         if pole:
             out["reason"] = "no minimum: the pole closes in on a pair"
             return out
+        start_ss = ss
         p, inverse, ss, steps = polish(x, n, p)
+        # ss in double is good to 1e-9 and to the rounding of n itself.
+        floor = size * (4 * math.ulp(float(np.abs(n).max()))) ** 2
+        if ss > mpmath.mpf(start_ss) * (1 + mpmath.mpf("1e-9")) + floor:
+            raise RuntimeError("the polish went uphill from the best start")
         s2 = ss / (size - 3)
         errors = [mpmath.sqrt(s2 * inverse[j, j]) for j in range(3)]
 
