@@ -251,7 +251,6 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
   fit.p = start;
   for (std::size_t j = k; j < kMostParameters; ++j) fit.p[j] = 0.0;
   Evaluation e = Evaluate(model, data, fit.p, true);
-  fit.iterations = 1;
   if (!e.finite) return NoMinimum(fit, NoMinimumCause::kNotFinite);
   if (!FullRank(e.r, k)) return NoMinimum(fit, NoMinimumCause::kSingular);
 
@@ -261,6 +260,7 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
     Solve(e.r, k, delta);
     for (std::size_t j = 0; j < k; ++j) fit.p[j] += delta[j];
     e = Evaluate(model, data, fit.p, true);
+    fit.iterations = 1;
     if (!e.finite) return NoMinimum(fit, NoMinimumCause::kNotFinite);
     return Finish(fit, e, k, LeastSquaresEnd::kConverged);
   }
@@ -273,11 +273,13 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
     if (options.test_convergence && StepIsSmall(e, fit.p, delta, k, size)) {
       return Finish(fit, e, k, LeastSquaresEnd::kConverged);
     }
+    if (fit.iterations >= options.max_iterations) {
+      return Finish(fit, e, k, LeastSquaresEnd::kNotConverged);
+    }
+    // One iteration is one step taken; the trials it rejects on the way are bounded by the
+    // damping, which ends the fit once it passes 1e12.
     bool taken = false;
     while (!taken) {
-      if (fit.iterations >= options.max_iterations) {
-        return Finish(fit, e, k, LeastSquaresEnd::kNotConverged);
-      }
       double step[kMostParameters] = {};
       if (lambda == 0.0) {
         std::copy(delta, delta + k, step);
@@ -287,7 +289,6 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       Parameters next = fit.p;
       for (std::size_t j = 0; j < k; ++j) next[j] += step[j];
       Evaluation trial = Evaluate(model, data, next, true);
-      ++fit.iterations;
       const bool usable = trial.finite && FullRank(trial.r, k);
       if (usable && trial.ss < e.ss) {
         taken = true;
@@ -316,6 +317,7 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       }
       fit.p = next;
       e = trial;
+      ++fit.iterations;
       full_step_tried = false;
       if (options.runaway && options.runaway(fit.p)) {
         return NoMinimum(Finish(fit, e, k, LeastSquaresEnd::kNoMinimum), NoMinimumCause::kRunaway);

@@ -148,7 +148,7 @@ def main():
     got = run(["--report", "worked_example.csv", "--iterations", "1"])
     f.check(got.returncode == 0 and b"1 Iteration wie verlangt" in got.stdout,
             "--iterations runs without a test and exits 0", got)
-    got = run(["--report", "--max-iterations", "1", "worked_example.csv"])
+    got = run(["--report", "--precision", "float", "--max-iterations", "1", "worked_example.csv"])
     f.check(got.returncode == 1 and "nicht konvergiert nach 1 Iteration" in
             got.stderr.decode("utf-8"), "not converged exits 1", got)
 
