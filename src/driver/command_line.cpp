@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "report/fraunhofer_lines.h"
+#include "fit/fraunhofer_lines.h"
 #include "text/utf8.h"
 
 namespace hartmann {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_options.h"
+#include "fit/report_options.h"
 
 namespace hartmann {
 

@@ -23,7 +23,7 @@
 #include "adjustment/estimate_mean_errors.h"
 #include "adjustment/run_adjustment_iteration.h"
 #include "measurements/read_measurement_file.h"
-#include "report/fit_plot.h"
+#include "picture/fit_plot.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "report/fit_plot_curve.h"
-#include "report/fit_plot_text.h"
-#include "report/fit_plot_ticks.h"
+#include "picture/fit_plot_curve.h"
+#include "picture/fit_plot_text.h"
+#include "picture/fit_plot_ticks.h"
 #include "text/utf8.h"
 
 namespace hartmann::plot {

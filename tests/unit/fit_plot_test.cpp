@@ -1,6 +1,6 @@
 // The fit picture as a whole: which marks, notes and messages a table gives, and that any
 // table, parameters and texts give a well-formed picture.
-#include "report/fit_plot.h"
+#include "picture/fit_plot.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "adjustment/compute_start_values.h"
 #include "adjustment/estimate_mean_errors.h"
 #include "adjustment/run_adjustment_iteration.h"
-#include "report/covariance.h"
-#include "report/derived_values.h"
-#include "report/fit_to_convergence.h"
-#include "report/no_fit_reason.h"
-#include "report/parameter_cycle.h"
+#include "fit/covariance.h"
+#include "fit/derived_values.h"
+#include "fit/fit_to_convergence.h"
+#include "fit/no_fit_reason.h"
+#include "fit/parameter_cycle.h"
 #include "table_fixtures.h"
 
 namespace hartmann {

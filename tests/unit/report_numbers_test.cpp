@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "report/json_text.h"
-#include "report/number_text.h"
-#include "report/physicist_rounding.h"
+#include "formats/json_text.h"
+#include "formats/number_text.h"
+#include "formats/physicist_rounding.h"
 
 namespace hartmann {
 namespace {

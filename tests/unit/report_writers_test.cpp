@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "report/csv_report.h"
-#include "report/file_report.h"
-#include "report/json_report.h"
-#include "report/plot_files.h"
-#include "report/text_report.h"
+#include "fit/file_report.h"
+#include "formats/csv_report.h"
+#include "formats/json_report.h"
+#include "formats/text_report.h"
+#include "picture/plot_files.h"
 #include "table_fixtures.h"
 
 namespace hartmann {

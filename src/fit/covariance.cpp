@@ -1,0 +1,52 @@
+#include "fit/covariance.h"
+
+#include <cmath>
+
+namespace hartmann {
+
+// The inverse by cofactors, each product in double from the stored floats, in the order
+// written here; the reference model of the tests follows the same order.
+Covariance ComputeCovariance(const IterationResult& result, std::int64_t count) {
+  const double a11 = result.a11;
+  const double a12 = result.sums.a12;
+  const double a13 = result.sums.a13;
+  const double a22 = result.sums.a22;
+  const double a23 = result.sums.a23;
+  const double a33 = result.sums.a33;
+
+  const double c11 = a22 * a33 - a23 * a23;
+  const double c12 = a13 * a23 - a12 * a33;
+  const double c13 = a12 * a23 - a13 * a22;
+  const double c22 = a11 * a33 - a13 * a13;
+  const double c23 = a12 * a13 - a11 * a23;
+  const double c33 = a11 * a22 - a12 * a12;
+  const double det = a11 * c11 + a12 * c12 + a13 * c13;
+
+  Covariance v;
+  const double cofactors[3][3] = {{c11, c12, c13}, {c12, c22, c23}, {c13, c23, c33}};
+  const double s2 = double{result.vv} / (static_cast<double>(count) - 3.0);
+  v.m0 = std::sqrt(s2);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      v.inverse.m[i][j] = cofactors[i][j] / det;
+      v.c.m[i][j] = s2 * v.inverse.m[i][j];
+    }
+  }
+  const Matrix3& q = v.inverse;
+  v.n0_c = q.m[0][1] / std::sqrt(q.m[0][0] * q.m[1][1]);
+  v.n0_x0 = q.m[0][2] / std::sqrt(q.m[0][0] * q.m[2][2]);
+  v.c_x0 = q.m[1][2] / std::sqrt(q.m[1][1] * q.m[2][2]);
+  return v;
+}
+
+double PropagatedError(const Covariance& covariance, const double (&g)[3]) {
+  double q = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double row = 0.0;
+    for (int j = 0; j < 3; ++j) row += covariance.c.m[i][j] * g[j];
+    q += g[i] * row;
+  }
+  return std::sqrt(q);
+}
+
+}  // namespace hartmann

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "fit/data_summary.h"
+#include "fit/fraunhofer_lines.h"
+#include "fit/report_options.h"
+
+namespace hartmann {
+
+enum class XUnit { kUnknown, kNanometre, kMicrometre };
+
+struct UnitOfX {
+  XUnit unit = XUnit::kUnknown;
+  bool guessed = false;  // taken from the data, not from --unit
+};
+
+// --unit when given; otherwise nm when every x lies within [180, 3000], um when every x lies
+// within [0.18, 3], and unknown else (a NaN x too).
+UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs);
+
+// The wavelength of a line in the unit of x.
+double LineInUnit(const FraunhoferLine& line, XUnit unit);
+
+// "nm", "µm" (text) and "nm", "um" (JSON, CSV).
+std::string_view UnitText(XUnit unit);
+std::string_view UnitKey(XUnit unit);
+
+}  // namespace hartmann

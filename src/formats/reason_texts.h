@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "fit/file_report.h"
+
+namespace hartmann {
+
+// Why there is no fit: German for the text report and standard error, English for JSON.
+std::string NoFitText(const FileReport& report);
+std::string NoFitKey(const FileReport& report);
+
+// How the fit ended: "konvergiert nach 5 Iterationen (...)", "nicht konvergiert ...".
+std::string FitEndText(const FileReport& report);
+
+// A warning in German.
+std::string WarningText(const FileReport& report, ReportWarning warning);
+
+// The English sentences of the JSON "problem": why values are null. Empty when none are.
+std::string ProblemText(const FileReport& report);
+
+}  // namespace hartmann
