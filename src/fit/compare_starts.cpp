@@ -1,0 +1,247 @@
+#include "fit/compare_starts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "fit/models.h"
+
+namespace hartmann {
+namespace {
+
+// Published three-term Sellmeier coefficients (λ in µm, C in µm²) of glasses that span the
+// catalogue: crowns, flints, a barium flint, fused silica and calcium fluoride. Their minima
+// lie in different valleys of the sum of squares, so together they find the lowest one.
+struct CatalogueGlass {
+  double b[3];
+  double c[3];
+};
+constexpr CatalogueGlass kCatalogue[] = {
+    // N-BK7 (Schott)
+    {{1.03961212, 0.231792344, 1.01046945}, {0.00600069867, 0.0200179144, 103.560653}},
+    // N-SF11 (Schott)
+    {{1.73759695, 0.313747346, 1.89878101}, {0.013188707, 0.0623068142, 155.23629}},
+    // F2 (Schott)
+    {{1.34533359, 0.209073176, 0.937357162}, {0.00997743871, 0.0470450767, 111.886764}},
+    // SF10 (Schott)
+    {{1.62153902, 0.256287842, 1.64447552}, {0.0122241457, 0.0595736775, 147.468793}},
+    // N-BAF10 (Schott)
+    {{1.5851495, 0.143559385, 1.08521269}, {0.00926681282, 0.0424489805, 105.613573}},
+    // fused silica (Malitson 1965)
+    {{0.6961663, 0.4079426, 0.8974794},
+     {0.0684043 * 0.0684043, 0.1162414 * 0.1162414, 9.896161 * 9.896161}},
+    // CaF2 (Malitson 1963)
+    {{0.5675888, 0.4710914, 3.8484723},
+     {0.050263605 * 0.050263605, 0.1003909 * 0.1003909, 34.649040 * 34.649040}},
+};
+
+struct Term {
+  double b;
+  double c;
+};
+
+// Where B and C of each term stand in a Sellmeier model's parameters.
+constexpr std::size_t kTwoB[2] = {0, 2};
+constexpr std::size_t kTwoC[2] = {1, 3};
+constexpr std::size_t kThreeB[3] = {0, 1, 2};
+constexpr std::size_t kThreeC[3] = {3, 4, 5};
+
+Parameters TwoTerms(Term t1, Term t2) {
+  Parameters p{};
+  p[kTwoB[0]] = t1.b;
+  p[kTwoC[0]] = t1.c;
+  p[kTwoB[1]] = t2.b;
+  p[kTwoC[1]] = t2.c;
+  return p;
+}
+
+Parameters ThreeTerms(Term t1, Term t2, Term t3) {
+  const Term terms[3] = {t1, t2, t3};
+  Parameters p{};
+  for (std::size_t t = 0; t < 3; ++t) {
+    p[kThreeB[t]] = terms[t].b;
+    p[kThreeC[t]] = terms[t].c;
+  }
+  return p;
+}
+
+Term TermOf(const Parameters& p, const std::size_t* b_at, const std::size_t* c_at, std::size_t t) {
+  return {p[b_at[t]], p[c_at[t]]};
+}
+
+// The terms of a Sellmeier fit are interchangeable; ordered by C the result is one and the
+// same however a start labelled them. The covariance's rows and columns move with them.
+void OrderTermsByC(LeastSquaresFit& fit, const std::size_t* b_at, const std::size_t* c_at,
+                   std::size_t terms) {
+  std::array<std::size_t, 3> order{0, 1, 2};
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(terms),
+            [&](std::size_t a, std::size_t b) { return fit.p[c_at[a]] < fit.p[c_at[b]]; });
+  // from[j]: the old index of the parameter that comes to stand at j.
+  std::array<std::size_t, kMostParameters> from{};
+  for (std::size_t j = 0; j < kMostParameters; ++j) from[j] = j;
+  for (std::size_t t = 0; t < terms; ++t) {
+    from[b_at[t]] = b_at[order[t]];
+    from[c_at[t]] = c_at[order[t]];
+  }
+  const LeastSquaresFit old = fit;
+  for (std::size_t i = 0; i < kMostParameters; ++i) {
+    fit.p[i] = old.p[from[i]];
+    for (std::size_t j = 0; j < kMostParameters; ++j)
+      fit.inverse[i][j] = old.inverse[from[i]][from[j]];
+  }
+}
+
+bool Usable(const LeastSquaresFit& fit) {
+  return fit.end != LeastSquaresEnd::kNoMinimum && std::isfinite(fit.ss);
+}
+
+// n² = Σ Aj tj as a model in n², linear in A: the start of Schott's formula.
+void EvaluateSchottSquare(const Parameters& p, std::span<const double> x, double* n2,
+                          double* jacobian) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double l2 = x[i] * x[i];
+    const double q = 1.0 / l2;
+    const double terms[6] = {1.0, l2, q, q * q, q * q * q, q * q * q * q};
+    double sum = 0.0;
+    for (std::size_t j = 0; j < 6; ++j) sum += p[j] * terms[j];
+    n2[i] = sum;
+    if (jacobian != nullptr) {
+      for (std::size_t j = 0; j < 6; ++j) jacobian[6 * i + j] = terms[j];
+    }
+  }
+}
+
+constexpr Model kSchottSquare = {"schott_n2", "n² = A0 + ...",
+                                 6,           {"A0", "A1", "A2", "A3", "A4", "A5"},
+                                 true,        EvaluateSchottSquare};
+
+// Fits from each start on the sample; the best `keep` results, lowest sum first.
+std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sample,
+                                          const std::vector<Parameters>& starts,
+                                          const LeastSquaresOptions& options, std::size_t keep) {
+  std::vector<LeastSquaresFit> fits;
+  for (const Parameters& start : starts) {
+    LeastSquaresFit fit = FitLeastSquares(model, sample, start, options);
+    if (Usable(fit)) fits.push_back(fit);
+  }
+  std::stable_sort(fits.begin(), fits.end(),
+                   [](const LeastSquaresFit& a, const LeastSquaresFit& b) { return a.ss < b.ss; });
+  if (fits.size() > keep) fits.resize(keep);
+  return fits;
+}
+
+// The best of the sample's fits, fitted again to all pairs from where they ended.
+LeastSquaresFit Polish(const Model& model, const FitData& all, bool sample_is_all,
+                       const std::vector<LeastSquaresFit>& candidates,
+                       const LeastSquaresOptions& options) {
+  LeastSquaresFit best;
+  if (candidates.empty()) return best;
+  if (sample_is_all) return candidates.front();
+  for (const LeastSquaresFit& candidate : candidates) {
+    best = LowerFit(best, FitLeastSquares(model, all, candidate.p, options));
+  }
+  return best;
+}
+
+}  // namespace
+
+PairSample EvenSample(const FitData& data, std::span<const std::size_t> order, std::size_t most) {
+  PairSample sample;
+  const std::size_t count = data.x.size();
+  const std::size_t taken = std::min(count, most);
+  sample.x.reserve(taken);
+  sample.n.reserve(taken);
+  for (std::size_t s = 0; s < taken; ++s) {
+    // Evenly spaced from the first to the last pair in order of x, both ends included.
+    const std::size_t rank = taken == 1 ? 0 : s * (count - 1) / (taken - 1);
+    const std::size_t i = order.empty() ? rank : order[rank];
+    sample.x.push_back(data.x[i]);
+    sample.n.push_back(data.n[i]);
+    if (!data.sigma.empty()) sample.sigma.push_back(data.sigma[i]);
+  }
+  return sample;
+}
+
+const LeastSquaresFit& LowerFit(const LeastSquaresFit& a, const LeastSquaresFit& b) {
+  if (!Usable(b)) return a;
+  if (!Usable(a)) return b;
+  return b.ss < a.ss ? b : a;
+}
+
+LeastSquaresFit FitSchott(const FitData& all, const FitData& sample,
+                          const LeastSquaresOptions& options) {
+  // n² and its uncertainty 2 n sigma, on the sample.
+  std::vector<double> n2(sample.n.size());
+  std::vector<double> sigma2(sample.sigma.size());
+  for (std::size_t i = 0; i < n2.size(); ++i) n2[i] = sample.n[i] * sample.n[i];
+  for (std::size_t i = 0; i < sigma2.size(); ++i) sigma2[i] = 2.0 * sample.n[i] * sample.sigma[i];
+  const FitData squares{sample.x, n2, sigma2, sample.x_scale};
+  const LeastSquaresFit start = FitLeastSquares(kSchottSquare, squares, Parameters{}, options);
+  if (!Usable(start)) return LeastSquaresFit{};
+  return FitLeastSquares(*FindModel("schott"), all, start.p, options);
+}
+
+SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sample_is_all,
+                           const LeastSquaresOptions& options) {
+  const Model& two = *FindModel("sellmeier2");
+  const Model& three = *FindModel("sellmeier3");
+  constexpr std::size_t kKeep = 2;
+
+  // Two terms from each glass: its two ultraviolet terms; the two merged into one beside the
+  // infrared term; the first ultraviolet term beside the infrared one.
+  std::vector<Parameters> starts_two;
+  std::vector<Parameters> starts_three;
+  for (const CatalogueGlass& g : kCatalogue) {
+    const Term t1{g.b[0], g.c[0]};
+    const Term t2{g.b[1], g.c[1]};
+    const Term t3{g.b[2], g.c[2]};
+    const double b12 = g.b[0] + g.b[1];
+    const Term merged{b12, (g.b[0] * g.c[0] + g.b[1] * g.c[1]) / b12};
+    starts_two.push_back(TwoTerms(t1, t2));
+    starts_two.push_back(TwoTerms(merged, t3));
+    starts_two.push_back(TwoTerms(t1, t3));
+    starts_three.push_back(ThreeTerms(t1, t2, t3));
+  }
+  std::vector<LeastSquaresFit> best_two = BestOfStarts(two, sample, starts_two, options, kKeep);
+
+  // Three terms also from the best two-term fits with an infrared term added.
+  for (const LeastSquaresFit& fit : best_two) {
+    const Term a = TermOf(fit.p, kTwoB, kTwoC, 0);
+    const Term b = TermOf(fit.p, kTwoB, kTwoC, 1);
+    starts_three.push_back(ThreeTerms(a, b, Term{1.0, 100.0}));
+    starts_three.push_back(ThreeTerms(a, b, Term{0.1, 10.0}));
+  }
+  std::vector<LeastSquaresFit> best_three =
+      BestOfStarts(three, sample, starts_three, options, kKeep);
+
+  // And two terms again from each pair of terms of the best three-term fit.
+  if (!best_three.empty()) {
+    std::vector<Parameters> more_two;
+    const Parameters& p = best_three.front().p;
+    for (std::size_t drop = 0; drop < 3; ++drop) {
+      Term kept[2];
+      std::size_t n = 0;
+      for (std::size_t t = 0; t < 3; ++t) {
+        if (t != drop) kept[n++] = TermOf(p, kThreeB, kThreeC, t);
+      }
+      more_two.push_back(TwoTerms(kept[0], kept[1]));
+    }
+    for (const LeastSquaresFit& fit : BestOfStarts(two, sample, more_two, options, kKeep)) {
+      best_two.push_back(fit);
+    }
+    std::stable_sort(
+        best_two.begin(), best_two.end(),
+        [](const LeastSquaresFit& a, const LeastSquaresFit& b) { return a.ss < b.ss; });
+    if (best_two.size() > kKeep) best_two.resize(kKeep);
+  }
+
+  SellmeierFits fits;
+  fits.two = Polish(two, all, sample_is_all, best_two, options);
+  fits.three = Polish(three, all, sample_is_all, best_three, options);
+  if (Usable(fits.two)) OrderTermsByC(fits.two, kTwoB, kTwoC, 2);
+  if (Usable(fits.three)) OrderTermsByC(fits.three, kThreeB, kThreeC, 3);
+  return fits;
+}
+
+}  // namespace hartmann
