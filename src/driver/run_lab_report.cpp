@@ -29,7 +29,7 @@ bool WriteFitPlot(const FileReport& report, const MeasurementTable& table,
   input.title = ToUtf8(report.path);
   input.x_label =
       report.unit.unit == XUnit::kUnknown ? "x" : "x / " + std::string(UnitText(report.unit.unit));
-  input.table = &table;
+  input.pairs = &table;
   input.parameters = p;
   input.parameter_lines = {"n0 = " + ValueWithError(p.n0, m.m_n0, true),
                            "c = " + ValueWithError(p.c, m.m_c, true),

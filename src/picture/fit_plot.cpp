@@ -28,12 +28,12 @@ using plot::Panel;
 constexpr std::int64_t kMostPointsDrawn = 5000;
 constexpr char kSansFont[] = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
-bool IsFitted(const ModelParameters& p) {
+bool IsFitted(const plot::HartmannCurve& p) {
   return std::isfinite(p.n0) && std::isfinite(p.c) && std::isfinite(p.x0);
 }
 
-bool PoleWithin(const ModelParameters& p, double lo, double hi) {
-  return IsFitted(p) && p.c != 0.0f && p.x0 >= lo && p.x0 <= hi;
+bool PoleWithin(const plot::HartmannCurve& p, double lo, double hi) {
+  return IsFitted(p) && p.c != 0.0 && p.x0 >= lo && p.x0 <= hi;
 }
 
 // The range of n: that of the points, and of the curve too when no pole lies among the points,
@@ -150,10 +150,9 @@ std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pair
 }  // namespace
 
 std::string BuildFitPlotSvg(const FitPlotInput& input) {
-  const MeasurementTable no_pairs;
-  const MeasurementTable& table = input.table != nullptr ? *input.table : no_pairs;
-  const ModelParameters& p = input.parameters;
-  const std::int64_t pairs = plot::PairCount(table);
+  const plot::PlotPairs& table = input.pairs;
+  const plot::HartmannCurve& p = input.parameters;
+  const std::int64_t pairs = table.count;
   const bool fitted = IsFitted(p);
 
   const plot::PairRanges ranges = plot::ScanPairRanges(table);
@@ -204,7 +203,7 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   if (ranges.drawable > 0 && PoleWithin(p, upper.x.lo, upper.x.hi)) {
     // Left of the pole the curve tends to -sign(c) · infinity: with c > 0 it leaves the top
     // left of the pole free.
-    plot::AppendMarkerLine(out, p.x0, "x0", p.c > 0.0f, upper, lower);
+    plot::AppendMarkerLine(out, p.x0, "x0", p.c > 0.0, upper, lower);
   }
   if (bins.residuals > 0) plot::AppendZeroLine(out, lower);
   // Single points lie over the curve, the columns of many under it.

@@ -5,9 +5,9 @@
 
 namespace hartmann::plot {
 
-PairRanges ScanPairRanges(const MeasurementTable& table) {
+PairRanges ScanPairRanges(const PlotPairs& pairs) {
   PairRanges ranges;
-  ForEachDrawablePair(table, [&](double xi, double ni) {
+  ForEachDrawablePair(pairs, [&](double xi, double ni) {
     if (ranges.drawable == 0) {
       ranges.x_min = ranges.x_max = xi;
       ranges.n_min = ranges.n_max = ni;
@@ -21,13 +21,13 @@ PairRanges ScanPairRanges(const MeasurementTable& table) {
   return ranges;
 }
 
-ColumnBins BinPairsByColumn(const MeasurementTable& table, const ModelParameters& parameters,
+ColumnBins BinPairsByColumn(const PlotPairs& pairs, const HartmannCurve& parameters,
                             AxisRange x_range, int columns) {
   ColumnBins bins;
   bins.columns.resize(static_cast<std::size_t>(std::max(columns, 1)));
   const double last_column = static_cast<double>(bins.columns.size() - 1);
   const double scale = static_cast<double>(bins.columns.size()) / (x_range.hi - x_range.lo);
-  ForEachDrawablePair(table, [&](double xi, double ni) {
+  ForEachDrawablePair(pairs, [&](double xi, double ni) {
     const double place = std::clamp((xi - x_range.lo) * scale, 0.0, last_column);
     ColumnBin& bin = bins.columns[static_cast<std::size_t>(place)];
     if (bin.points == 0) bin.n_min = bin.n_max = ni;

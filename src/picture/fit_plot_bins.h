@@ -11,28 +11,48 @@
 
 namespace hartmann::plot {
 
-// n0 + c / (x - x0) in double from the float parameters; c = 0 gives n0 everywhere (also at
-// x0, where the model has no pole then).
-inline double FitValue(const ModelParameters& p, double x) {
-  const double c = p.c;
-  if (c == 0.0) return p.n0;
-  return static_cast<double>(p.n0) + c / (x - static_cast<double>(p.x0));
+// Hartmann's curve n = n0 + c / (x - x0) in double (the float parameters of the interactive
+// program's fit widened exactly).
+struct HartmannCurve {
+  constexpr HartmannCurve() = default;
+  constexpr HartmannCurve(double n0_, double c_, double x0_) : n0(n0_), c(c_), x0(x0_) {}
+  constexpr HartmannCurve(const ModelParameters& p) : n0(p.n0), c(p.c), x0(p.x0) {}
+  double n0 = 0.0;
+  double c = 0.0;
+  double x0 = 0.0;
+};
+
+// n0 + c / (x - x0); c = 0 gives n0 everywhere (also at x0, where the model has no pole then).
+inline double FitValue(const HartmannCurve& p, double x) {
+  if (p.c == 0.0) return p.n0;
+  return p.n0 + p.c / (x - p.x0);
 }
 
-// The pairs the table holds: its count, unless its columns are shorter than that.
-inline std::int64_t PairCount(const MeasurementTable& table) {
-  const auto slots = static_cast<std::int64_t>(std::min(table.x.size(), table.n.size()));
-  return std::clamp<std::int64_t>(table.count, 0, slots > 0 ? slots - 1 : 0);
-}
+// The pairs to draw, in file order: the float table of the interactive program's reading (its
+// pair i in slot i, from 1) or the report's doubles (pair i at i - 1).
+struct PlotPairs {
+  PlotPairs() = default;
+  // The table's pairs: its count, unless its columns are shorter than that.
+  PlotPairs(const MeasurementTable* table) {
+    if (table == nullptr) return;
+    const auto slots = static_cast<std::int64_t>(std::min(table->x.size(), table->n.size()));
+    count = std::clamp<std::int64_t>(table->count, 0, slots > 0 ? slots - 1 : 0);
+    x_float = table->x.data();
+    n_float = table->n.data();
+  }
+  const float* x_float = nullptr;
+  const float* n_float = nullptr;
+  const double* x_double = nullptr;
+  const double* n_double = nullptr;
+  std::int64_t count = 0;
+};
 
 // Calls visit(x, n) for each pair that can be drawn (x and n both finite), in file order.
 template <typename Visit>
-void ForEachDrawablePair(const MeasurementTable& table, Visit visit) {
-  const float* x = table.x.data();
-  const float* n = table.n.data();
-  for (std::int64_t i = 1, count = PairCount(table); i <= count; ++i) {
-    const double xi = x[i];
-    const double ni = n[i];
+void ForEachDrawablePair(const PlotPairs& pairs, Visit visit) {
+  for (std::int64_t i = 0; i < pairs.count; ++i) {
+    const double xi = pairs.x_double ? pairs.x_double[i] : pairs.x_float[i + 1];
+    const double ni = pairs.n_double ? pairs.n_double[i] : pairs.n_float[i + 1];
     if (std::isfinite(xi) && std::isfinite(ni)) visit(xi, ni);
   }
 }
@@ -45,7 +65,7 @@ struct PairRanges {
   double n_min = 0.0;
   double n_max = 0.0;
 };
-PairRanges ScanPairRanges(const MeasurementTable& table);
+PairRanges ScanPairRanges(const PlotPairs& pairs);
 
 // The drawable pairs of one pixel column: the range of their n and of their residuals
 // n - fit (those that are finite), and the mean and standard deviation of the residuals.
@@ -70,7 +90,7 @@ struct ColumnBins {
 
 // One pass over the table: each drawable pair goes to the column of its x, the range x_range
 // divided into `columns` equal columns.
-ColumnBins BinPairsByColumn(const MeasurementTable& table, const ModelParameters& parameters,
+ColumnBins BinPairsByColumn(const PlotPairs& pairs, const HartmannCurve& parameters,
                             AxisRange x_range, int columns);
 
 }  // namespace hartmann::plot

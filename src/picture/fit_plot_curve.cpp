@@ -17,7 +17,7 @@ void EndRun(std::vector<CurveRun>& runs, CurveRun& run) {
 
 }  // namespace
 
-std::vector<CurveRun> SampleFitCurve(const ModelParameters& parameters, double x_lo, double x_hi,
+std::vector<CurveRun> SampleFitCurve(const HartmannCurve& parameters, double x_lo, double x_hi,
                                      int samples) {
   std::vector<CurveRun> runs;
   if (!(x_lo < x_hi) || samples < 1) return runs;

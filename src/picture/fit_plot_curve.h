@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "adjustment/model_parameters.h"
+#include "picture/fit_plot_bins.h"
 
 namespace hartmann::plot {
 
@@ -17,7 +17,7 @@ using CurveRun = std::vector<CurvePoint>;
 // cross the pole at x0: a run that meets the pole ends at x0 with the infinity its side tends
 // to, and the next one starts there with the other. Samples with a value that is not finite
 // are left out and end a run.
-std::vector<CurveRun> SampleFitCurve(const ModelParameters& parameters, double x_lo, double x_hi,
+std::vector<CurveRun> SampleFitCurve(const HartmannCurve& parameters, double x_lo, double x_hi,
                                      int samples);
 
 }  // namespace hartmann::plot

@@ -53,14 +53,14 @@ void OpenColumnPath(std::string& out, const char* colour, const char* clip) {
 
 }  // namespace
 
-void AppendPointMarks(std::string& out, const MeasurementTable& table,
-                      const ModelParameters& parameters, const Panel& upper, const Panel& lower) {
+void AppendPointMarks(std::string& out, const PlotPairs& pairs, const HartmannCurve& parameters,
+                      const Panel& upper, const Panel& lower) {
   OpenGroup(out, "fill", kPointColour, "hf-upper");
   ForEachDrawablePair(
-      table, [&](double x, double n) { AppendCircle(out, upper.PixelX(x), upper.PixelY(n)); });
+      pairs, [&](double x, double n) { AppendCircle(out, upper.PixelX(x), upper.PixelY(n)); });
   out += "</g>\n";
   OpenGroup(out, "fill", kPointColour, "hf-lower");
-  ForEachDrawablePair(table, [&](double x, double n) {
+  ForEachDrawablePair(pairs, [&](double x, double n) {
     const double r = n - FitValue(parameters, x);
     if (std::isfinite(r)) AppendCircle(out, lower.PixelX(x), lower.PixelY(r));
   });

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "adjustment/model_parameters.h"
-#include "measurements/measurement_table.h"
 #include "picture/fit_plot_bins.h"
 #include "picture/fit_plot_curve.h"
 #include "picture/fit_plot_layout.h"
@@ -13,8 +11,8 @@ namespace hartmann::plot {
 
 // Every drawable pair as a small circle in the upper panel, and its residual, when finite, in
 // the lower one.
-void AppendPointMarks(std::string& out, const MeasurementTable& table,
-                      const ModelParameters& parameters, const Panel& upper, const Panel& lower);
+void AppendPointMarks(std::string& out, const PlotPairs& pairs, const HartmannCurve& parameters,
+                      const Panel& upper, const Panel& lower);
 
 // The pairs binned by pixel column: in the upper panel the range of n in each column; in the
 // lower one the range of the residuals, and darker their mean ± one standard deviation.
