@@ -122,7 +122,8 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
   comparison.weighted = !data.sigma.empty();
   const std::size_t count = data.x.size();
   const std::vector<std::size_t> order = OrderOfX(data.x);
-  const LeastSquaresOptions fit_options{options.max_iterations};
+  LeastSquaresOptions fit_options;
+  fit_options.max_iterations = options.max_iterations;
 
   // Hartmann's formula in the file's unit; the others in µm (nm: x_scale 0.001).
   const double scale = unit == XUnit::kNanometre ? 0.001 : 1.0;
