@@ -259,8 +259,9 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
   bool level_step = false;  // the last step taken lowered ss only within its rounding
   while (true) {
     Solve(e.r, k, delta);
-    if (StepIsSmall(e, fit.p, delta, k, size))
+    if (options.test_convergence && StepIsSmall(e, fit.p, delta, k, size)) {
       return Finish(fit, e, k, LeastSquaresEnd::kConverged);
+    }
     bool taken = false;
     while (!taken) {
       if (fit.iterations >= options.max_iterations) {
@@ -284,7 +285,9 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       } else if (usable && lambda == 0.0 && trial.ss <= e.ss + e.rounding + trial.rounding) {
         // A full step that changes ss by no more than rounding: the minimum is reached to the
         // digits the sum has. Taken once, so that the step after it can say so.
-        if (level_step) return Finish(fit, e, k, LeastSquaresEnd::kConverged);
+        if (level_step && options.test_convergence) {
+          return Finish(fit, e, k, LeastSquaresEnd::kConverged);
+        }
         taken = true;
         level_step = true;
       } else {

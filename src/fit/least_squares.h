@@ -34,6 +34,8 @@ struct LeastSquaresFit {
 
 struct LeastSquaresOptions {
   std::int64_t max_iterations = 100;
+  // false: exactly max_iterations iterations, without a convergence test.
+  bool test_convergence = true;
   // Tells, after each step taken, whether the parameters have run off towards a limit that
   // is no minimum (Hartmann's x0 towards infinity); the fit then ends without a minimum.
   std::function<bool(const Parameters&)> runaway;

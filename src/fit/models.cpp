@@ -6,15 +6,17 @@
 namespace hartmann {
 namespace {
 
-// n = n0 + c / d with d = x - x0; dn/dn0 = 1, dn/dc = 1 / d, dn/dx0 = c / d².
+// n = n0 + c / d with d = x - x0 (divided, not multiplied by 1 / d, so that n is the same
+// double wherever the report evaluates it); dn/dn0 = 1, dn/dc = 1 / d, dn/dx0 = c / d².
 void EvaluateHartmann(const Parameters& p, std::span<const double> x, double* n, double* jacobian) {
   const double n0 = p[0];
   const double c = p[1];
   const double x0 = p[2];
   for (std::size_t i = 0; i < x.size(); ++i) {
-    const double q = 1.0 / (x[i] - x0);
-    n[i] = n0 + c * q;
+    const double d = x[i] - x0;
+    n[i] = n0 + c / d;
     if (jacobian != nullptr) {
+      const double q = 1.0 / d;
       double* row = jacobian + 3 * i;
       row[0] = 1.0;
       row[1] = q;
