@@ -141,8 +141,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     const bool is_hartmann = &model == &HartmannModel();
     compared.x_scale = is_hartmann ? 1.0 : scale;
     if (count < model.k + 2) {
+      compared.skip = SkipReason::kFewerPairs;
       compared.skipped = FewerPairsReason(model.k);
     } else if (!is_hartmann && unit == XUnit::kUnknown) {
+      compared.skip = SkipReason::kUnitUnknown;
       compared.skipped = "unit of x unknown (give --unit nm or --unit um)";
     } else if (is_hartmann) {
       compared.fit = hartmann != nullptr
@@ -162,11 +164,15 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     }
     if (compared.skipped.empty() &&
         (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss))) {
+      compared.skip = SkipReason::kNoMinimum;
       compared.skipped = "no minimum found";
     }
     if (compared.skipped.empty()) {
       ExamineResiduals(data, order, compared);
-      if (!std::isfinite(compared.ss)) compared.skipped = "residuals not finite";
+      if (!std::isfinite(compared.ss)) {
+        compared.skip = SkipReason::kResidualsNotFinite;
+        compared.skipped = "residuals not finite";
+      }
     }
     if (compared.skipped.empty()) {
       const auto n = static_cast<std::int64_t>(count);

@@ -13,10 +13,20 @@
 
 namespace hartmann {
 
+// Why a formula of the comparison was not fitted.
+enum class SkipReason {
+  kNone,                // it was fitted
+  kFewerPairs,          // fewer than k + 2 pairs: AICc needs them
+  kUnitUnknown,         // the formulas in λ need the unit of x
+  kNoMinimum,           // the fit found no minimum at finite parameters
+  kResidualsNotFinite,  // the fitted formula has no value at a pair
+};
+
 // One dispersion formula of the comparison, fitted in n to all pairs, or skipped.
 struct ComparedModel {
   const Model* model = nullptr;
-  std::string skipped;  // why it was not fitted (English); empty when it was
+  SkipReason skip = SkipReason::kNone;
+  std::string skipped;  // why it was not fitted (English, for JSON and CSV); empty when it was
   LeastSquaresFit fit;
   double x_scale = 1.0;  // the formula's x is x_scale times the file's x
   ParameterCovariance covariance;
