@@ -36,21 +36,23 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
   }
 }
 
-}  // namespace
-
-float ParseDecimal(std::string_view text) {
-  return ScanDecimal(text).value;
-}
-
-DecimalField ScanDecimal(std::string_view text) {
-  DecimalField field;
+// One grammar for both widths: the names, the blanks, the sign, and the digits by fast_float,
+// which rounds to the nearest value of the width asked for.
+template <typename Real>
+DecimalFieldOf<Real> ScanDecimalAs(std::string_view text) {
+  DecimalFieldOf<Real> field;
   field.named = field.number = true;
   if (EqualsIgnoringAsciiCase(text, "+Infinity")) {
-    field.value = std::numeric_limits<float>::infinity();
+    field.value = std::numeric_limits<Real>::infinity();
   } else if (EqualsIgnoringAsciiCase(text, "-Infinity")) {
-    field.value = -std::numeric_limits<float>::infinity();
+    field.value = -std::numeric_limits<Real>::infinity();
   } else if (EqualsIgnoringAsciiCase(text, "NaN")) {
-    field.value = std::bit_cast<float>(0xFFC00000u);
+    // The quiet NaN with the sign bit set, as x86 makes it; the double is the float widened.
+    if constexpr (sizeof(Real) == sizeof(float)) {
+      field.value = std::bit_cast<float>(0xFFC00000u);
+    } else {
+      field.value = std::bit_cast<double>(0xFFF8000000000000u);
+    }
   } else {
     field.named = false;
   }
@@ -66,18 +68,32 @@ DecimalField ScanDecimal(std::string_view text) {
                  (IsDigit(rest[0]) || (rest.size() > 1 && rest[0] == '.' && IsDigit(rest[1])));
   if (!field.number) return field;
   // Digits with at most one point, then an exponent if its mark has digits behind it;
-  // correctly rounded, infinity beyond the float range and 0 below it.
-  float magnitude = 0.0f;
+  // correctly rounded, infinity beyond the range of the width and 0 below it.
+  Real magnitude = 0;
   const char* const end =
       fast_float::from_chars(rest.data(), rest.data() + rest.size(), magnitude).ptr;
   const std::string_view number = rest.substr(0, static_cast<std::size_t>(end - rest.data()));
   field.value = negative ? -magnitude : magnitude;
   field.text_after = SkipBlanks(text, i + number.size()) < text.size();
-  field.out_of_range = magnitude == std::numeric_limits<float>::infinity() ||
-                       (magnitude == 0.0f &&
-                        number.substr(0, number.find_first_of("eE")).find_first_of("123456789") !=
-                            std::string_view::npos);
+  field.out_of_range =
+      magnitude == std::numeric_limits<Real>::infinity() ||
+      (magnitude == 0 && number.substr(0, number.find_first_of("eE")).find_first_of("123456789") !=
+                             std::string_view::npos);
   return field;
+}
+
+}  // namespace
+
+float ParseDecimal(std::string_view text) {
+  return ScanDecimal(text).value;
+}
+
+DecimalField ScanDecimal(std::string_view text) {
+  return ScanDecimalAs<float>(text);
+}
+
+DecimalFieldDouble ScanDecimalDouble(std::string_view text) {
+  return ScanDecimalAs<double>(text);
 }
 
 }  // namespace hartmann

@@ -3,9 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace hartmann {
 namespace {
+
+void CheckFill(TextCheck& check, const unsigned char* bytes, std::size_t size) {
+  check.nul = check.nul || std::memchr(bytes, 0, size) != nullptr;
+  const std::size_t looked = static_cast<std::size_t>(
+      std::min<std::uint64_t>(size, TextCheck::kLookedAtBytes - check.looked));
+  for (std::size_t k = 0; k < looked; ++k) {
+    const unsigned char byte = bytes[k];
+    check.control += (byte < 0x20 && (byte < 0x09 || byte > 0x0D)) || byte == 0x7F;
+  }
+  check.looked += looked;
+}
 
 // Reads the next fill once the last one is used up; false when nothing came. A read error is
 // remembered and ends the file for this reader. The line rules see only the bytes and the end
@@ -28,6 +40,7 @@ bool Refill(TextReader& reader) {
   }
   reader.fill = static_cast<std::size_t>(got);
   reader.unread = reader.fill;
+  if (reader.check.enabled) CheckFill(reader.check, reader.buffer.data(), reader.fill);
   return got > 0;
 }
 
@@ -70,6 +83,9 @@ bool OpenTextReader(TextReader& reader, const std::u16string& path, std::u16stri
   reader.source = ByteSource{};
   reader.failed = false;
   reader.reason.clear();
+  const bool check_text = reader.check.enabled;
+  reader.check = TextCheck{};
+  reader.check.enabled = check_text;
   reader.file = platform::OpenDataFile(path, reason);
   return reader.file != platform::kNoFile;
 }
@@ -136,6 +152,21 @@ std::string_view ReadLine(TextReader& reader) {
   // A NUL taken inside a character ends the line's text, though reading went on.
   if (nul_inside) return std::string_view(line).substr(0, line.find('\0'));
   return line;
+}
+
+bool LooksLikeText(const TextReader& reader, std::u16string& reason) {
+  const TextCheck& check = reader.check;
+  if (check.nul) {
+    reason = reader.source.encoding == TextEncoding::kUtf8
+                 ? u"keine Textdatei (sie enthält NUL-Bytes)"
+                 : u"keine Textdatei (sie enthält NUL-Zeichen)";
+    return false;
+  }
+  if (check.control * 10 > check.looked) {
+    reason = u"keine Textdatei (sie besteht zu einem großen Teil aus Steuerzeichen)";
+    return false;
+  }
+  return true;
 }
 
 bool ReadFailed(const TextReader& reader, std::u16string& reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,16 @@
 #include "platform/file_access.h"
 
 namespace hartmann {
+
+// What the fills showed of the bytes, for the report's readers, which refuse a file that is no
+// text; the interactive program's reader leaves it off and pays one test a fill.
+struct TextCheck {
+  static constexpr std::uint64_t kLookedAtBytes = 64 * 1024;
+  bool enabled = false;
+  bool nul = false;           // a NUL byte (in a UTF-16 file: a NUL character)
+  std::uint64_t looked = 0;   // bytes of the first kLookedAtBytes looked at for control bytes
+  std::uint64_t control = 0;  // among them: control bytes other than tab, LF, VT, FF and CR
+};
 
 // An open data file, read through a buffer. The unread bytes are always the tail of the last
 // fill. The buffer starts at 4096 bytes and grows while the file keeps filling it, so a small
@@ -32,6 +43,7 @@ struct TextReader {
   bool failed = false;    // a read error happened; the reader then behaves as at its end
   std::u16string reason;  // the system's text for that error
   std::string line;       // the bytes of the last line read
+  TextCheck check;        // set check.enabled before opening
 };
 
 // Opens the file for reading; false with a reason when it cannot be opened.
@@ -44,6 +56,11 @@ bool AtEnd(TextReader& reader);
 // Reads one line and gives its bytes without the line end; the view holds until the next
 // call on the reader.
 std::string_view ReadLine(TextReader& reader);
+
+// With check.enabled: false when the bytes read so far are no text, with the reason ("sie
+// enthält NUL-Bytes"). A NUL byte anywhere, or more than a tenth of control bytes among the
+// first 64 KiB, makes a file no text.
+bool LooksLikeText(const TextReader& reader, std::u16string& reason);
 
 // Whether a read failed, and why.
 bool ReadFailed(const TextReader& reader, std::u16string& reason);

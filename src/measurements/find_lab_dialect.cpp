@@ -1,0 +1,409 @@
+#include "measurements/find_lab_dialect.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
+
+#include "measurements/lab_fields.h"
+#include "measurements/load_notes.h"
+#include "measurements/read_description_wording.h"
+#include "text/utf8.h"
+
+namespace hartmann {
+namespace {
+
+// On equal support the more specific separator wins: a tab file also splits at blanks.
+constexpr std::array<LabSeparator, 4> kCandidates = {LabSeparator::kTab, LabSeparator::kSemicolon,
+                                                     LabSeparator::kComma, LabSeparator::kBlanks};
+
+bool IsNumeric(FieldShape shape) {
+  return shape == FieldShape::kWhole || shape == FieldShape::kPointDecimal ||
+         shape == FieldShape::kCommaDecimal;
+}
+
+// A sample line split at one candidate separator.
+struct SplitLine {
+  bool closed = true;  // every quote closed
+  std::vector<FieldShape> shapes;
+  int numeric = 0;
+  int effective = 0;  // fields without the empty ones at the end
+  bool quoted = false;
+  bool whole_digits_only = true;  // every number is digits with a sign at most
+};
+
+SplitLine SplitSampleLine(std::string_view text, LabSeparator separator,
+                          std::vector<LabField>& fields) {
+  SplitLine split;
+  split.closed = SplitLabFields(text, separator, fields);
+  for (const LabField& field : fields) {
+    const FieldShape shape = ShapeOfField(field, separator);
+    split.shapes.push_back(shape);
+    split.quoted = split.quoted || field.quoted;
+    if (!IsNumeric(shape)) continue;
+    ++split.numeric;
+    split.whole_digits_only =
+        split.whole_digits_only &&
+        (shape == FieldShape::kWhole && field.text.find_first_of("eE") == std::string_view::npos);
+  }
+  split.effective = static_cast<int>(split.shapes.size());
+  while (split.effective > 0 && split.shapes[split.effective - 1] == FieldShape::kEmpty) {
+    --split.effective;
+  }
+  return split;
+}
+
+bool IsDataLine(const SplitLine& split) {
+  return split.closed && split.numeric >= 2;
+}
+
+std::u16string U16(std::string_view utf8) {
+  std::u16string text;
+  DecodeUtf8(utf8, text);
+  return text;
+}
+
+std::string Quoted(const SampleLine& line, bool windows_1252) {
+  return "Zeile " + std::to_string(line.line) + ": „" +
+         NoteText(TextAsUtf8(line.text, windows_1252)) + "“";
+}
+
+DialectFinding Refuse(std::string reason) {
+  DialectFinding finding;
+  finding.reason = U16(reason);
+  return finding;
+}
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ASCII and the Latin-1 capitals (Ä, Ö, Ü …, in UTF-8 C3 80 to C3 9E but not ×) in lower case.
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t k = 0; k < folded.size(); ++k) {
+    auto& c = folded[k];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (static_cast<unsigned char>(c) == 0xC3 && k + 1 < folded.size()) {
+      const auto next = static_cast<unsigned char>(folded[k + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) {
+        folded[k + 1] = static_cast<char>(next + 0x20);
+      }
+      ++k;
+    }
+  }
+  return folded;
+}
+
+std::string_view TrimmedText(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A heading's name without the unit behind it: "Wellenlänge (nm)", "lambda [um]",
+// "wavelength/µm", "x in nm" all name "Wellenlänge", "lambda", "wavelength", "x".
+std::string_view WithoutUnit(std::string_view name) {
+  name = TrimmedText(name);
+  if (!name.empty() && (name.back() == ')' || name.back() == ']')) {
+    const std::size_t open = name.find_last_of(name.back() == ')' ? '(' : '[');
+    if (open != std::string_view::npos && open > 0) return TrimmedText(name.substr(0, open));
+  }
+  if (const std::size_t slash = name.find_last_of('/');
+      slash != std::string_view::npos && slash > 0) {
+    return TrimmedText(name.substr(0, slash));
+  }
+  if (const std::size_t in = name.rfind(" in "); in != std::string_view::npos && in > 0) {
+    return TrimmedText(name.substr(0, in));
+  }
+  return name;
+}
+
+// The column a choice names: a number from 1, or a heading's name. -1 with the reason when
+// it names none.
+int ResolveChoice(const std::string& text, const char* what, const std::vector<std::string>& names,
+                  bool have_heading, std::string_view heading_shown, int columns,
+                  std::string& reason) {
+  if (IsAllDigits(text)) {
+    const long number = text.size() > 6 ? 0 : std::stol(text);
+    if (number >= 1 && number <= columns) return static_cast<int>(number) - 1;
+    reason = std::string("Spalte ") + text + " für " + what + " gibt es nicht (die Datei hat " +
+             std::to_string(columns) + (columns == 1 ? " Spalte)" : " Spalten)");
+    return -1;
+  }
+  const std::string shown = NoteText(text);
+  if (!have_heading) {
+    reason =
+        "Spalte „" + shown + "“ für " + what + " nicht gefunden: die Datei hat keine Kopfzeile";
+    return -1;
+  }
+  const int column = ColumnOfName(names, text);
+  if (column == -2) {
+    reason = "Spalte „" + shown + "“ für " + what + " ist mehrdeutig (Kopfzeile „" +
+             std::string(heading_shown) + "“)";
+    return -1;
+  }
+  if (column < 0 || column >= columns) {
+    reason = "Spalte „" + shown + "“ für " + what + " nicht gefunden (Kopfzeile „" +
+             std::string(heading_shown) + "“)";
+    return -1;
+  }
+  return column;
+}
+
+}  // namespace
+
+std::vector<std::string> HeadingFields(std::string_view heading_bytes, bool is_comment,
+                                       LabSeparator separator, bool windows_1252) {
+  const std::string text = TextAsUtf8(heading_bytes, windows_1252);
+  std::string_view line = text;
+  if (is_comment) line = WithoutCommentMark(line);
+  std::vector<LabField> fields;
+  SplitLabFields(line, separator, fields);
+  std::vector<std::string> names;
+  for (const LabField& field : fields) {
+    std::string name(field.text);
+    if (field.quoted) {
+      for (std::size_t k = name.find("\"\""); k != std::string::npos;
+           k = name.find("\"\"", k + 1)) {
+        name.erase(k, 1);
+      }
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+int ColumnOfName(const std::vector<std::string>& fields, std::string_view name) {
+  const std::string wanted = Folded(TrimmedText(name));
+  const std::string wanted_bare = Folded(WithoutUnit(name));
+  int found = -1;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::string full = Folded(TrimmedText(fields[k]));
+    const std::string bare = Folded(WithoutUnit(fields[k]));
+    if (full.empty()) continue;
+    if (wanted == full || wanted == bare || wanted_bare == bare) {
+      if (found >= 0) return -2;
+      found = static_cast<int>(k);
+    }
+  }
+  return found;
+}
+
+HeadingUnit UnitOfHeading(std::string_view field) {
+  // Words of letters (and µ or μ, which are no ASCII) between other characters.
+  const std::string folded = Folded(field);
+  bool nm = false;
+  bool um = false;
+  std::size_t k = 0;
+  while (k < folded.size()) {
+    const auto is_word = [](char c) {
+      return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+    };
+    if (!is_word(folded[k])) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < folded.size() && is_word(folded[end])) ++end;
+    const std::string_view word = std::string_view(folded).substr(k, end - k);
+    for (std::string_view unit : {"nm", "nanometer", "nanometre"}) nm = nm || word == unit;
+    for (std::string_view unit :
+         {"um", "µm", "μm", "micron", "microns", "mikrometer", "micrometer", "micrometre"}) {
+      um = um || word == unit;
+    }
+    k = end;
+  }
+  if (nm == um) return HeadingUnit::kNone;
+  return nm ? HeadingUnit::kNm : HeadingUnit::kUm;
+}
+
+DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
+                              const std::vector<SampleLine>& comments, const ColumnChoice& choice,
+                              bool windows_1252) {
+  if (sample.empty()) return Refuse("keine Datenzeile (die Datei hat keine Zeile mit Zahlen)");
+  // Each sample line at each candidate separator; the one under which most lines hold two
+  // numbers or more is the file's.
+  std::vector<LabField> fields;
+  std::array<std::vector<SplitLine>, kCandidates.size()> splits;
+  std::array<std::size_t, kCandidates.size()> support{};
+  std::size_t best = 0;
+  for (std::size_t c = 0; c < kCandidates.size(); ++c) {
+    for (const SampleLine& line : sample) {
+      splits[c].push_back(SplitSampleLine(line.text, kCandidates[c], fields));
+      support[c] += IsDataLine(splits[c].back());
+    }
+    if (support[c] > support[best]) best = c;
+  }
+  if (support[best] == 0) {
+    return Refuse(
+        "keine Datenzeile (keine Zeile mit zwei Zahlen, getrennt durch Komma, "
+        "Semikolon, Tabulator oder Leerzeichen)");
+  }
+  const std::vector<SplitLine>& lines = splits[best];
+  DialectFinding finding;
+  LabDialect& dialect = finding.dialect;
+  dialect.separator = kCandidates[best];
+  while (!IsDataLine(lines[finding.first_data])) ++finding.first_data;
+
+  // Lines that read as data only at another separator: a few are left out one by one, more
+  // make the file ambiguous.
+  std::size_t data = 0;
+  std::size_t other = 0;
+  std::size_t first_other = 0;
+  std::size_t other_separator = 0;
+  for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+    if (IsDataLine(lines[k])) {
+      ++data;
+      continue;
+    }
+    for (std::size_t c = 0; c < kCandidates.size(); ++c) {
+      if (c == best || !IsDataLine(splits[c][k])) continue;
+      if (other++ == 0) {
+        first_other = k;
+        other_separator = c;
+      }
+      break;
+    }
+  }
+  if (other > 0 && other * 10 >= data) {
+    return Refuse("Trennzeichen gemischt: " + std::string(SeparatorName(dialect.separator)) + " (" +
+                  Quoted(sample[finding.first_data], windows_1252) + ") und " +
+                  std::string(SeparatorName(kCandidates[other_separator])) + " (" +
+                  Quoted(sample[first_other], windows_1252) + ")");
+  }
+
+  // The decimal mark, the quotes and the number of columns, from the data lines.
+  std::size_t points = 0;
+  std::size_t commas = 0;
+  std::size_t first_point = 0;
+  std::size_t first_comma = 0;
+  bool whole_digits_only = true;
+  std::map<int, std::size_t> widths;
+  for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+    dialect.quoted = dialect.quoted || lines[k].quoted;
+    if (!IsDataLine(lines[k])) continue;
+    for (const FieldShape shape : lines[k].shapes) {
+      if (shape == FieldShape::kPointDecimal && points++ == 0) first_point = k;
+      if (shape == FieldShape::kCommaDecimal && commas++ == 0) first_comma = k;
+    }
+    whole_digits_only = whole_digits_only && lines[k].whole_digits_only;
+    ++widths[lines[k].effective];
+  }
+  for (std::size_t k = 0; k < finding.first_data; ++k) {
+    dialect.quoted = dialect.quoted || lines[k].quoted;
+  }
+  if (points > 0 && commas > 0 && std::min(points, commas) * 10 >= points + commas) {
+    return Refuse("Dezimalpunkt und Dezimalkomma gemischt (" +
+                  Quoted(sample[first_point], windows_1252) + "; " +
+                  Quoted(sample[first_comma], windows_1252) + ")");
+  }
+  dialect.decimal_mark = commas > points ? ',' : '.';
+  std::size_t most = 0;
+  for (const auto& [width, count] : widths) {
+    if (count >= most) {
+      most = count;
+      dialect.columns = width;
+    }
+  }
+  // "400,1,53085": commas that separate fields and commas that mark decimals cannot be told
+  // apart when no field is quoted and no number has a point.
+  if (dialect.separator == LabSeparator::kComma && !dialect.quoted && dialect.columns >= 3 &&
+      whole_digits_only) {
+    return Refuse("Komma als Trennzeichen und als Dezimalkomma nicht zu unterscheiden (" +
+                  Quoted(sample[finding.first_data], windows_1252) +
+                  "): Zahlen mit Dezimalkomma in Anführungszeichen setzen oder Semikolon als "
+                  "Trennzeichen nehmen");
+  }
+
+  // The heading that names the columns: the last heading line, or else a comment line right
+  // before the data with as many fields as the data (numpy's "# x n").
+  if (finding.first_data > 0) {
+    finding.heading_line = sample[finding.first_data - 1].line;
+    finding.heading_bytes = sample[finding.first_data - 1].text;
+  } else {
+    for (const SampleLine& comment : comments) {
+      if (comment.line > sample[finding.first_data].line) break;
+      if (HeadingFields(comment.text, true, dialect.separator, windows_1252).size() ==
+          static_cast<std::size_t>(dialect.columns)) {
+        finding.heading_line = comment.line;
+        finding.heading_bytes = comment.text;
+        finding.heading_is_comment = true;
+      }
+    }
+  }
+  const bool have_heading = finding.heading_line > 0;
+  const std::vector<std::string> names =
+      have_heading ? HeadingFields(finding.heading_bytes, finding.heading_is_comment,
+                                   dialect.separator, windows_1252)
+                   : std::vector<std::string>{};
+  const std::string heading_shown = NoteText(TextAsUtf8(finding.heading_bytes, windows_1252));
+
+  // The columns: those chosen, and for the others the first numeric columns not taken.
+  std::vector<int> numeric_columns;
+  for (int j = 0; j < dialect.columns; ++j) {
+    std::size_t numbers = 0;
+    for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+      const std::vector<FieldShape>& shapes = lines[k].shapes;
+      numbers += IsDataLine(lines[k]) && static_cast<std::size_t>(j) < shapes.size() &&
+                 IsNumeric(shapes[static_cast<std::size_t>(j)]);
+    }
+    if (numbers * 2 >= data) numeric_columns.push_back(j);
+  }
+  std::string reason;
+  int x = -1;
+  int n = -1;
+  int s = -1;
+  for (auto [text, what, column] : {std::tuple{&choice.x, "x", &x}, std::tuple{&choice.n, "n", &n},
+                                    std::tuple{&choice.s, "die Unsicherheit", &s}}) {
+    if (text->empty()) continue;
+    *column =
+        ResolveChoice(*text, what, names, have_heading, heading_shown, dialect.columns, reason);
+    if (*column < 0) return Refuse(reason);
+    finding.named_columns = finding.named_columns || !IsAllDigits(*text);
+  }
+  for (int* column : {&x, &n}) {
+    if (*column >= 0) continue;
+    for (const int j : numeric_columns) {
+      if (j != x && j != n && j != s) {
+        *column = j;
+        break;
+      }
+    }
+    if (*column < 0) {
+      return Refuse("keine zwei Spalten mit Zahlen (" +
+                    Quoted(sample[finding.first_data], windows_1252) + ")");
+    }
+  }
+  if (x == n || x == s || n == s) {
+    return Refuse("x, n und die Unsicherheit brauchen verschiedene Spalten");
+  }
+  // An empty column before n taken by default: was it n, left empty, or no column at all?
+  if (choice.x.empty() || choice.n.empty()) {
+    for (int j = 0; j < std::max(x, n); ++j) {
+      if (j == x || j == n || j == s) continue;
+      bool empty = true;
+      for (std::size_t k = finding.first_data; k < sample.size() && empty; ++k) {
+        const std::vector<FieldShape>& shapes = lines[k].shapes;
+        empty = !IsDataLine(lines[k]) || static_cast<std::size_t>(j) >= shapes.size() ||
+                shapes[static_cast<std::size_t>(j)] == FieldShape::kEmpty;
+      }
+      if (empty) {
+        return Refuse("Spalte " + std::to_string(j + 1) +
+                      " ist in allen Datenzeilen leer, so ist unklar, welche Spalten x und n "
+                      "sind (" +
+                      Quoted(sample[finding.first_data], windows_1252) +
+                      "): die Spalten mit --columns X,N wählen");
+      }
+    }
+  }
+  dialect.x = x;
+  dialect.n = n;
+  dialect.s = s;
+  finding.ok = true;
+  return finding;
+}
+
+}  // namespace hartmann

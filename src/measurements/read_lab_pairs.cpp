@@ -1,0 +1,509 @@
+#include "measurements/read_lab_pairs.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "measurements/find_lab_dialect.h"
+#include "measurements/lab_fields.h"
+#include "measurements/load_notes.h"
+#include "measurements/text_reader.h"
+#include "text/utf8.h"
+
+namespace hartmann {
+namespace {
+
+// The dialect is found from the file's beginning: up to this many lines that hold a digit,
+// or this many bytes.
+constexpr std::size_t kSampleLinesWithDigits = 100;
+constexpr std::size_t kSampleBytes = 4 * 1024 * 1024;
+// A noted line keeps enough of its bytes for the 40 characters a note shows.
+constexpr std::size_t kKeptBytes = 200;
+constexpr std::size_t kKeptComments = 1000;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+LoadStatus Failure(std::u16string reason) {
+  return LoadStatus{false, std::move(reason)};
+}
+
+// The lines of a lab file: LF, CR LF and a lone CR end them, whatever bytes come before (a
+// Windows-1252 letter is no lead byte of a longer character).
+struct LabLines {
+  TextReader reader;
+  std::string carry;        // a line that goes on beyond the fill
+  bool pending_cr = false;  // a CR ended the last fill: an LF at the next one belongs to it
+  std::int64_t number = 0;  // of the last line given
+};
+
+// Gives the next line without its line end; the view holds until the next call.
+bool NextLine(LabLines& in, std::string_view& line) {
+  TextReader& reader = in.reader;
+  if (in.pending_cr) {
+    in.pending_cr = false;
+    if (!AtEnd(reader) && UnreadBytes(reader)[0] == '\n') ConsumeBytes(reader, 1);
+  }
+  in.carry.clear();
+  bool begun = false;
+  while (!AtEnd(reader)) {
+    const std::span<const unsigned char> bytes = UnreadBytes(reader);
+    std::size_t k = 0;
+    while (k < bytes.size() && bytes[k] != '\n' && bytes[k] != '\r') ++k;
+    const std::string_view part(reinterpret_cast<const char*>(bytes.data()), k);
+    if (k == bytes.size()) {
+      in.carry.append(part);
+      ConsumeBytes(reader, k);
+      begun = true;
+      continue;
+    }
+    std::size_t end = k + 1;
+    if (bytes[k] == '\r') {
+      if (end < bytes.size()) {
+        end += bytes[end] == '\n';
+      } else {
+        in.pending_cr = true;
+      }
+    }
+    ConsumeBytes(reader, end);
+    ++in.number;
+    if (begun) {
+      in.carry.append(part);
+      line = in.carry;
+    } else {
+      line = part;
+    }
+    return true;
+  }
+  if (!begun) return false;
+  ++in.number;
+  line = in.carry;
+  return true;
+}
+
+// The line ends of the file (LF, CR LF, a lone CR), counted first so that the table takes
+// no more memory than the file has lines.
+std::int64_t CountLineEnds(TextReader& reader) {
+  std::int64_t ends = 0;
+  bool cr_last = false;
+  while (!AtEnd(reader)) {
+    const std::span<const unsigned char> bytes = UnreadBytes(reader);
+    std::int64_t lf = 0;
+    std::int64_t cr = 0;
+    std::int64_t cr_lf = cr_last && bytes[0] == '\n';
+    for (const unsigned char byte : bytes) {
+      lf += byte == '\n';
+      cr += byte == '\r';
+    }
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+      cr_lf += bytes[k - 1] == '\r' && bytes[k] == '\n';
+    }
+    ends += lf + cr - cr_lf;
+    cr_last = bytes.back() == '\r';
+    ConsumeBytes(reader, bytes.size());
+  }
+  return ends;
+}
+
+struct LabReading {
+  LabLines in;
+  PairTable* table = nullptr;
+  ReadDescription* read = nullptr;
+  LabDialect dialect;
+  bool byte_order_mark = false;
+  bool invalid_utf8 = false;
+  std::vector<LabField> fields;
+  std::int64_t last_pair_line = -1;
+  std::string first_bad_uncertainty_bytes;
+};
+
+void CheckUtf8(LabReading& reading, std::string_view line) {
+  if (reading.invalid_utf8) return;
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      reading.invalid_utf8 = !IsValidUtf8(line);
+      return;
+    }
+  }
+}
+
+// Counts a line of a kind that is no pair, and keeps the first few with their bytes (shown as
+// text once the encoding is known).
+void NoteLine(LabReading& reading, LabLineKind kind, std::int64_t line, std::string_view text,
+              SkipReason reason = SkipReason::kNone) {
+  ReadDescription& read = *reading.read;
+  LabLineNotes& notes = read.notes[static_cast<std::size_t>(kind)];
+  if (++notes.count <= static_cast<std::int64_t>(LabLineNotes::kLinesKept)) {
+    notes.first.push_back(LabNotedLine{line, std::string(text.substr(0, kKeptBytes)), reason});
+  }
+  switch (kind) {
+    case LabLineKind::kHeading:
+      ++read.heading_lines;
+      break;
+    case LabLineKind::kComment:
+      ++read.comment_lines;
+      break;
+    case LabLineKind::kBlank:
+      ++read.blank_lines;
+      break;
+    case LabLineKind::kSkipped:
+      ++read.skipped_lines;
+      break;
+  }
+}
+
+inline void AppendPair(LabReading& reading, std::int64_t line, double x, double n) {
+  PairTable& table = *reading.table;
+  if (line != reading.last_pair_line + 1) {
+    table.runs.push_back(PairTable::LineRun{static_cast<std::int64_t>(table.x.size()), line});
+  }
+  reading.last_pair_line = line;
+  table.x.push_back(x);
+  table.n.push_back(n);
+}
+
+SkipReason ReasonOf(LabNumberStatus status) {
+  switch (status) {
+    case LabNumberStatus::kNumber:
+      return SkipReason::kNone;
+    case LabNumberStatus::kEmpty:
+      return SkipReason::kEmptyField;
+    case LabNumberStatus::kText:
+      return SkipReason::kText;
+    case LabNumberStatus::kOtherDecimal:
+      return SkipReason::kOtherDecimal;
+    case LabNumberStatus::kNamed:
+      return SkipReason::kNamedValue;
+    case LabNumberStatus::kOutOfRange:
+      return SkipReason::kOutOfRange;
+  }
+  return SkipReason::kText;
+}
+
+// Whether a line that does not read at the file's separator holds two numbers at another.
+bool ReadsAtOtherSeparator(LabReading& reading, std::string_view text) {
+  for (const LabSeparator other : {LabSeparator::kTab, LabSeparator::kSemicolon,
+                                   LabSeparator::kComma, LabSeparator::kBlanks}) {
+    if (other == reading.dialect.separator) continue;
+    if (!SplitLabFields(text, other, reading.fields)) continue;
+    int numbers = 0;
+    for (const LabField& field : reading.fields) {
+      numbers += ReadLabNumber(field.text, reading.dialect.decimal_mark).status ==
+                 LabNumberStatus::kNumber;
+    }
+    if (numbers >= 2) return true;
+  }
+  return false;
+}
+
+void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text) {
+  const LabDialect& dialect = reading.dialect;
+  ReadDescription& read = *reading.read;
+  ++read.data_lines;
+  std::vector<LabField>& fields = reading.fields;
+  SkipReason reason = SkipReason::kNone;
+  LabNumber x;
+  LabNumber n;
+  if (!SplitLabFields(text, dialect.separator, fields)) {
+    reason = SkipReason::kUnclosedQuote;
+  } else {
+    std::size_t effective = fields.size();
+    while (effective > 0 && fields[effective - 1].text.empty()) --effective;
+    const auto needed = static_cast<std::size_t>(std::max(dialect.x, dialect.n)) + 1;
+    if (effective > static_cast<std::size_t>(dialect.columns)) {
+      reason = SkipReason::kTooManyFields;
+    } else if (fields.size() < needed) {
+      reason = SkipReason::kMissingField;
+    } else {
+      x = ReadLabNumber(fields[static_cast<std::size_t>(dialect.x)].text, dialect.decimal_mark);
+      n = ReadLabNumber(fields[static_cast<std::size_t>(dialect.n)].text, dialect.decimal_mark);
+      reason = ReasonOf(x.status);
+      if (reason == SkipReason::kNone) reason = ReasonOf(n.status);
+    }
+  }
+  double s = 0.0;
+  if (reason == SkipReason::kNone && dialect.s >= 0) {
+    const auto column = static_cast<std::size_t>(dialect.s);
+    const LabNumber uncertainty = column < fields.size()
+                                      ? ReadLabNumber(fields[column].text, dialect.decimal_mark)
+                                      : LabNumber{0.0, LabNumberStatus::kEmpty};
+    UncertaintyProblem problem = UncertaintyProblem::kNone;
+    if (uncertainty.status != LabNumberStatus::kNumber) {
+      problem = UncertaintyProblem::kNotANumber;
+    } else if (uncertainty.value == 0.0) {
+      problem = UncertaintyProblem::kZero;
+    } else if (uncertainty.value < 0.0) {
+      problem = UncertaintyProblem::kNegative;
+    }
+    s = problem == UncertaintyProblem::kNotANumber ? std::numeric_limits<double>::quiet_NaN()
+                                                   : uncertainty.value;
+    if (problem != UncertaintyProblem::kNone && read.bad_uncertainties++ == 0) {
+      read.first_bad_uncertainty = problem;
+      read.first_bad_uncertainty_line = line;
+      reading.first_bad_uncertainty_bytes = std::string(text.substr(0, kKeptBytes));
+    }
+  }
+  if (reason == SkipReason::kText || reason == SkipReason::kMissingField) {
+    if (ReadsAtOtherSeparator(reading, text)) reason = SkipReason::kOtherSeparator;
+  }
+  if (reason != SkipReason::kNone) {
+    NoteLine(reading, LabLineKind::kSkipped, line, text, reason);
+    return;
+  }
+  AppendPair(reading, line, x.value, n.value);
+  if (dialect.s >= 0) reading.table->s.push_back(s);
+}
+
+// Any line after the dialect is known.
+void TakeLine(LabReading& reading, std::int64_t line, std::string_view text) {
+  CheckUtf8(reading, text);
+  if (IsBlankLine(text) || IsEmptyRow(text)) {
+    NoteLine(reading, LabLineKind::kBlank, line, text);
+  } else if (IsCommentLine(text)) {
+    NoteLine(reading, LabLineKind::kComment, line, text);
+  } else {
+    TakeDataLine(reading, line, text);
+  }
+}
+
+// The number at p in a line of the usual shape: a sign or none, then a digit or the mark
+// before one, to the nearest double by fast_float. nullptr for anything the full reading
+// must look at (no number, 0, infinity).
+inline const char* FastNumber(const char* p, const char* end, char mark, double& value) {
+  if (p == end) return nullptr;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (p == end) return nullptr;
+  const bool begins =
+      (*p >= '0' && *p <= '9') || (*p == mark && p + 1 < end && p[1] >= '0' && p[1] <= '9');
+  if (!begins) return nullptr;
+  double magnitude = 0.0;
+  const fast_float::from_chars_result result = fast_float::from_chars_advanced(
+      p, end, magnitude, fast_float::parse_options{fast_float::chars_format::general, mark});
+  if (result.ec != std::errc{} || !(magnitude > 0.0) ||
+      magnitude == std::numeric_limits<double>::infinity()) {
+    return nullptr;
+  }
+  value = negative ? -magnitude : magnitude;
+  return result.ptr;
+}
+
+inline const char* SkipBlanks(const char* p, const char* end, char separator) {
+  while (p < end && (*p == ' ' || (*p == '\t' && separator != '\t'))) ++p;
+  return p;
+}
+
+// Reads the lines of the fill that have the shape of a plain two-column file ("x;n" with
+// blanks around the fields), as the full reading would read them, and stops at the first
+// line of another shape or one that the fill cuts.
+void ReadFastLines(LabReading& reading, char separator) {
+  const std::span<const unsigned char> bytes = UnreadBytes(reading.in.reader);
+  const char* const begin = reinterpret_cast<const char*>(bytes.data());
+  const char* const end = begin + bytes.size();
+  const char mark = reading.dialect.decimal_mark;
+  const char* p = begin;
+  std::int64_t line = reading.in.number;
+  for (;;) {
+    double x = 0.0;
+    double n = 0.0;
+    const char* q = FastNumber(SkipBlanks(p, end, separator), end, mark, x);
+    if (q == nullptr) break;
+    q = SkipBlanks(q, end, separator);
+    if (q == end || *q != separator) break;
+    q = FastNumber(SkipBlanks(q + 1, end, separator), end, mark, n);
+    if (q == nullptr) break;
+    q = SkipBlanks(q, end, separator);
+    if (q == end) break;
+    if (*q == '\n') {
+      ++q;
+    } else if (*q == '\r' && q + 1 < end) {
+      q += q[1] == '\n' ? 2 : 1;
+    } else {
+      break;
+    }
+    ++line;
+    ++reading.read->data_lines;
+    AppendPair(reading, line, x, n);
+    p = q;
+  }
+  reading.in.number = line;
+  ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
+}
+
+LabEncoding EncodingOf(const LabReading& reading) {
+  switch (Encoding(reading.in.reader)) {
+    case TextEncoding::kUtf16Le:
+      return LabEncoding::kUtf16Le;
+    case TextEncoding::kUtf16Be:
+      return LabEncoding::kUtf16Be;
+    case TextEncoding::kUtf8:
+      break;
+  }
+  // A byte-order mark says UTF-8: bytes that are none then stay errors of a UTF-8 file.
+  if (reading.byte_order_mark) return LabEncoding::kUtf8WithBom;
+  return reading.invalid_utf8 ? LabEncoding::kWindows1252 : LabEncoding::kUtf8;
+}
+
+LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairTable& table,
+                   ReadDescription& read) {
+  std::u16string reason;
+  LabReading reading;
+  reading.table = &table;
+  reading.read = &read;
+  LabLines& in = reading.in;
+  in.reader.check.enabled = true;
+
+  if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
+  const std::int64_t line_ends = CountLineEnds(in.reader);
+  if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
+    return Failure(std::move(reason));
+  }
+  CloseTextReader(in.reader);
+  if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
+
+  // The file's beginning, from which the dialect is found; blank and comment lines are
+  // counted as they come.
+  std::vector<SampleLine> sample;
+  std::vector<SampleLine> comments;
+  std::size_t lines_with_digits = 0;
+  std::size_t sample_bytes = 0;
+  std::string_view text;
+  bool more = true;
+  while (lines_with_digits < kSampleLinesWithDigits && sample_bytes < kSampleBytes) {
+    if (!NextLine(in, text)) {
+      more = false;
+      break;
+    }
+    if (in.number == 1 && text.starts_with(kByteOrderMark)) {
+      reading.byte_order_mark = Encoding(in.reader) == TextEncoding::kUtf8;
+      text.remove_prefix(kByteOrderMark.size());
+    }
+    CheckUtf8(reading, text);
+    if (IsBlankLine(text) || IsEmptyRow(text)) {
+      NoteLine(reading, LabLineKind::kBlank, in.number, text);
+    } else if (IsCommentLine(text)) {
+      NoteLine(reading, LabLineKind::kComment, in.number, text);
+      if (comments.size() < kKeptComments)
+        comments.push_back(SampleLine{in.number, std::string(text)});
+    } else {
+      sample.push_back(SampleLine{in.number, std::string(text)});
+      sample_bytes += text.size();
+      lines_with_digits += text.find_first_of("0123456789") != std::string_view::npos;
+    }
+  }
+  if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
+    return Failure(std::move(reason));
+  }
+  const bool sample_windows_1252 = reading.invalid_utf8 && !reading.byte_order_mark &&
+                                   Encoding(in.reader) == TextEncoding::kUtf8;
+  const DialectFinding finding = FindLabDialect(sample, comments, choice, sample_windows_1252);
+  if (!finding.ok) return Failure(finding.reason);
+  reading.dialect = finding.dialect;
+
+  const auto capacity = static_cast<std::size_t>(line_ends) + 1;
+  table.x.reserve(capacity);
+  table.n.reserve(capacity);
+  if (reading.dialect.s >= 0) table.s.reserve(capacity);
+  for (std::size_t k = 0; k < sample.size(); ++k) {
+    if (k < finding.first_data) {
+      NoteLine(reading, LabLineKind::kHeading, sample[k].line, sample[k].text);
+    } else {
+      TakeDataLine(reading, sample[k].line, sample[k].text);
+    }
+  }
+  sample = {};
+
+  // The rest of the file; lines of the plain two-column shape are read straight from the fill.
+  const LabDialect& dialect = reading.dialect;
+  const char separator = dialect.separator == LabSeparator::kComma       ? ','
+                         : dialect.separator == LabSeparator::kSemicolon ? ';'
+                         : dialect.separator == LabSeparator::kTab       ? '\t'
+                                                                         : ' ';
+  const bool fast = dialect.separator != LabSeparator::kBlanks && dialect.x == 0 &&
+                    dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
+                    dialect.decimal_mark != separator;
+  while (more) {
+    if (fast && !in.pending_cr && !AtEnd(in.reader)) ReadFastLines(reading, separator);
+    if (!NextLine(in, text)) break;
+    TakeLine(reading, in.number, text);
+  }
+  if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
+    return Failure(std::move(reason));
+  }
+
+  // What was found, in words of the file's encoding.
+  read.lines = in.number;
+  read.encoding = EncodingOf(reading);
+  const bool windows_1252 = read.encoding == LabEncoding::kWindows1252;
+  for (LabLineNotes& notes : read.notes) {
+    for (LabNotedLine& noted : notes.first)
+      noted.text = NoteText(TextAsUtf8(noted.text, windows_1252));
+  }
+  read.first_bad_uncertainty_text =
+      NoteText(TextAsUtf8(reading.first_bad_uncertainty_bytes, windows_1252));
+  read.separator = dialect.separator;
+  read.decimal_mark = dialect.decimal_mark;
+  read.quoted = dialect.quoted;
+  read.columns = dialect.columns;
+  read.x.number = dialect.x + 1;
+  read.n.number = dialect.n + 1;
+  read.s.number = dialect.s + 1;
+  if (finding.heading_line > 0) {
+    read.heading_line = finding.heading_line;
+    read.heading_text = NoteText(TextAsUtf8(finding.heading_bytes, windows_1252));
+    const std::vector<std::string> names = HeadingFields(
+        finding.heading_bytes, finding.heading_is_comment, dialect.separator, windows_1252);
+    // Bytes that are no UTF-8 after the beginning make the whole file Windows-1252; a column
+    // chosen by name must be the same column in the heading read that way.
+    if (finding.named_columns && windows_1252 != sample_windows_1252) {
+      for (const auto& [name, column] :
+           {std::pair{&choice.x, dialect.x}, std::pair{&choice.n, dialect.n},
+            std::pair{&choice.s, dialect.s}}) {
+        if (name->empty() || name->find_first_not_of("0123456789") == std::string::npos) continue;
+        if (ColumnOfName(names, *name) != column) {
+          std::u16string shown;
+          DecodeUtf8(NoteText(*name), shown);
+          return Failure(u"Spalte „" + shown +
+                         u"“: die Kopfzeile liest sich anders, weil die Datei Windows-1252 ist");
+        }
+      }
+    }
+    const auto name_of = [&names](int column) {
+      return column >= 0 && static_cast<std::size_t>(column) < names.size()
+                 ? names[static_cast<std::size_t>(column)]
+                 : std::string{};
+    };
+    read.x.heading = name_of(dialect.x);
+    read.n.heading = name_of(dialect.n);
+    read.s.heading = name_of(dialect.s);
+    read.unit = UnitOfHeading(read.x.heading);
+  }
+  return {};
+}
+
+}  // namespace
+
+LoadStatus ReadLabPairs(const std::u16string& path, const ColumnChoice& columns, PairTable& table,
+                        ReadDescription& read) {
+  table = PairTable{};
+  read = ReadDescription{};
+  LoadStatus status;
+  try {
+    status = ReadLab(path, columns, table, read);
+  } catch (const std::bad_alloc&) {
+    status = Failure(u"nicht genug Arbeitsspeicher");
+  }
+  if (!status.ok) {
+    table = PairTable{};
+    read = ReadDescription{};
+  }
+  return status;
+}
+
+}  // namespace hartmann

@@ -1,0 +1,110 @@
+#include "measurements/read_strict_pairs.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string_view>
+
+#include "accelerated/count_lines.h"
+#include "measurements/parse_decimal.h"
+#include "measurements/split_measurement_line.h"
+#include "measurements/text_reader.h"
+
+namespace hartmann {
+namespace {
+
+LoadStatus Failure(std::u16string reason) {
+  return LoadStatus{false, std::move(reason)};
+}
+
+// The lines, counted first so that the table takes no more memory than its pairs.
+std::int64_t CountLines(TextReader& reader) {
+  std::int64_t count = 0;
+  while (!AtEnd(reader)) {
+    const accelerated::BulkLines bulk = accelerated::CountLines(UnreadBytes(reader));
+    if (bulk.lines > 0) {
+      count += bulk.lines;
+      ConsumeBytes(reader, bulk.bytes);
+      continue;
+    }
+    ++count;
+    ReadLine(reader);
+  }
+  return count;
+}
+
+// The notes of a line with a comma, as the interactive program's reader writes them.
+void NoteFields(LoadNotes& notes, std::int64_t i, std::string_view line,
+                const DecimalFieldDouble& x, const DecimalFieldDouble& n) {
+  if (!x.number || !n.number) AddNote(notes, i, NoteKind::kNoNumber, line);
+  if (x.text_after || n.text_after) AddNote(notes, i, NoteKind::kTextAfterNumber, line);
+  if (x.out_of_range || n.out_of_range) AddNote(notes, i, NoteKind::kOutOfRange, line);
+  if (x.named || n.named) AddNote(notes, i, NoteKind::kNamedValue, line);
+}
+
+// A read error, or bytes that are no text, and the pass read no file.
+LoadStatus FinishPass(TextReader& reader) {
+  std::u16string reason;
+  const bool failed = ReadFailed(reader, reason) || !LooksLikeText(reader, reason);
+  CloseTextReader(reader);
+  if (failed) return Failure(std::move(reason));
+  return {};
+}
+
+LoadStatus ReadStrict(const std::u16string& path, PairTable& table, LoadNotes& notes) {
+  TextReader reader;
+  reader.check.enabled = true;
+  std::u16string reason;
+  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  const std::int64_t count = CountLines(reader);
+  if (LoadStatus status = FinishPass(reader); !status.ok) return status;
+
+  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  table.x.reserve(static_cast<std::size_t>(count));
+  table.n.reserve(static_cast<std::size_t>(count));
+  // A line without a comma leaves both field texts as they were, and the same text reads as
+  // the same number: it repeats the pair before it, (0, 0) before any comma.
+  double x_value = ScanDecimalDouble("").value;
+  double n_value = ScanDecimalDouble("").value;
+  std::int64_t i = 0;
+  while (!AtEnd(reader)) {
+    ++i;
+    const std::string_view line = ReadLine(reader);
+    std::string_view x_text;
+    std::string_view n_text;
+    if (SplitMeasurementLine(line, x_text, n_text)) {
+      const DecimalFieldDouble x_field = ScanDecimalDouble(x_text);
+      const DecimalFieldDouble n_field = ScanDecimalDouble(n_text);
+      x_value = x_field.value;
+      n_value = n_field.value;
+      NoteFields(notes, i, line, x_field, n_field);
+    } else {
+      AddNote(notes, i, NoteKind::kNoComma, line);
+    }
+    table.x.push_back(x_value);
+    table.n.push_back(n_value);
+  }
+  notes.encoding = Encoding(reader);
+  if (i > 0) table.runs.push_back(PairTable::LineRun{0, 1});
+  return FinishPass(reader);
+}
+
+}  // namespace
+
+LoadStatus ReadStrictPairs(const std::u16string& path, PairTable& table, LoadNotes& notes) {
+  table = PairTable{};
+  notes = LoadNotes{};
+  LoadStatus status;
+  try {
+    status = ReadStrict(path, table, notes);
+  } catch (const std::bad_alloc&) {
+    status = Failure(u"nicht genug Arbeitsspeicher");
+  }
+  if (!status.ok) {
+    table = PairTable{};
+    notes = LoadNotes{};
+  }
+  return status;
+}
+
+}  // namespace hartmann
