@@ -14,7 +14,7 @@
 namespace hartmann {
 namespace {
 
-constexpr std::string_view kFlags[] = {"report", "residuals", "help", "version"};
+constexpr std::string_view kFlags[] = {"report", "residuals", "compare", "help", "version"};
 constexpr std::string_view kValued[] = {"format",         "at",   "unit",    "iterations",
                                         "max-iterations", "plot", "plot-dir"};
 
@@ -190,6 +190,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   const bool report = given.count("report") > 0;
   line.options.residuals = given.count("residuals") > 0;
+  line.options.compare = given.count("compare") > 0;
   if (!report) {
     if (!first_report_option.empty()) {
       return fail("--" + first_report_option + " geht nur mit --report");

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "fit/file_report.h"
+#include "formats/comparison_csv.h"
 #include "formats/csv_report.h"
 #include "formats/json_report.h"
 #include "formats/reason_texts.h"
@@ -66,7 +67,13 @@ void WriteReport(const FileReport& report, const MeasurementTable& table,
       WriteJsonReport(report, table, options, out);
       break;
     case ReportFormat::kCsv:
-      WriteCsvRow(report, options, out);
+      if (!options.compare) {
+        WriteCsvRow(report, options, out);
+      } else if (report.has_comparison) {
+        Emit(out, ComparisonCsvRows(ToUtf8(report.path), report.comparison));
+      } else {
+        Emit(out, ComparisonCsvRowsWithout(ToUtf8(report.path), ProblemText(report)));
+      }
       break;
   }
 }
@@ -76,7 +83,13 @@ void WriteReport(const FileReport& report, const MeasurementTable& table,
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
   ReportOutput out;
-  if (options.format == ReportFormat::kCsv) WriteCsvHeader(options, out);
+  if (options.format == ReportFormat::kCsv) {
+    if (options.compare) {
+      Emit(out, ComparisonCsvHeader());
+    } else {
+      WriteCsvHeader(options, out);
+    }
+  }
   std::vector<std::u16string> plots;
   if (!options.plot_file.empty()) plots.assign(1, options.plot_file);
   if (!options.plot_dir.empty()) plots = PlotPathsInFolder(options.plot_dir, files);

@@ -1,6 +1,8 @@
 #include "fit/file_report.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "fit/fraunhofer_lines.h"
 
@@ -47,6 +49,17 @@ void ComputeAbbeNumbers(FileReport& r, const ModelParameters& p) {
   a.ve_extrapolated = a.e.extrapolated || a.f_prime.extrapolated || a.c_prime.extrapolated;
 }
 
+// The six formulas side by side, fitted in double to the pairs as loaded.
+ModelComparison CompareFormulas(const MeasurementTable& table, XUnit unit) {
+  const auto count = static_cast<std::size_t>(table.count);
+  std::vector<double> x(count), n(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    x[i] = table.x[i + 1];
+    n[i] = table.n[i + 1];
+  }
+  return CompareModels(FitData{x, n, {}, 1.0}, unit, nullptr, CompareOptions{});
+}
+
 }  // namespace
 
 FileReport UnreadableFileReport(const std::u16string& path, const std::u16string& reason) {
@@ -90,6 +103,10 @@ FileReport ComputeFileReport(const std::u16string& path, const MeasurementTable&
       r.warnings.push_back(ReportWarning::kErrorsNotFinite);
     }
     if (Within(r.data, p.x0)) r.warnings.push_back(ReportWarning::kPoleInsideData);
+  }
+  if (options.compare && table.count > 0) {
+    r.has_comparison = true;
+    r.comparison = CompareFormulas(table, r.unit.unit);
   }
   return r;
 }

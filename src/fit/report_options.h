@@ -23,6 +23,7 @@ struct ReportOptions {
   std::vector<AtPosition> at;
   UnitChoice unit = UnitChoice::kGuess;
   bool residuals = false;
+  bool compare = false;         // --compare: the six dispersion formulas side by side
   std::int64_t iterations = 0;  // exactly this many, without a convergence test (0: not given)
   std::int64_t max_iterations = 100;
   std::u16string plot_file;  // --plot (one data file)

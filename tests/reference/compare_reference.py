@@ -77,24 +77,31 @@ def glass_index(glass, wavelength_um):
 # ---------------------------------------------------------------------------
 
 def evaluate(name, p, x):
-    """n of the formula at x (a numpy array in the formula's unit)."""
+    """n of the formula at x (a numpy array in the formula's unit), each formula evaluated as
+    written, left to right."""
     x = np.asarray(x, dtype=float)
     if name == 'hartmann':
         return p[0] + p[1] / (x - p[2])
     if name == 'cauchy':
-        return p[0] + p[1] / x ** 2 + p[2] / x ** 4
+        q = 1.0 / (x * x)
+        return p[0] + p[1] * q + p[2] * (q * q)
     if name == 'conrady':
-        return p[0] + p[1] / x + p[2] / x ** 3.5
-    if name == 'schott':
-        l2 = x * x
-        return np.sqrt(p[0] + p[1] * l2 + p[2] / l2 + p[3] / l2 ** 2 + p[4] / l2 ** 3
-                       + p[5] / l2 ** 4)
+        return p[0] + p[1] * (1.0 / x) + p[2] * (1.0 / (x * x * x * np.sqrt(x)))
     l2 = x * x
+    if name == 'schott':
+        q = 1.0 / l2
+        terms = [np.ones_like(x), l2, q, q * q, q * q * q, q * q * q * q]
+        n2 = np.zeros_like(x)
+        for a, t in zip(p, terms):
+            n2 = n2 + a * t
+        return np.sqrt(n2)
     if name == 'sellmeier2':
         b, c = (p[0], p[2]), (p[1], p[3])
     else:
         b, c = p[0:3], p[3:6]
-    n2 = 1.0 + sum(bi * l2 / (l2 - ci) for bi, ci in zip(b, c))
+    n2 = np.ones_like(x)
+    for bi, ci in zip(b, c):
+        n2 = n2 + bi * (l2 / (l2 - ci))
     return np.sqrt(n2)
 
 
@@ -181,14 +188,20 @@ def hartmann_starts(x, n):
 def sellmeier_starts(x, n, terms):
     """B from the linear least squares of n² - 1 at each grid point of poles C."""
     if terms == 2:
-        grid = itertools.product((0.004, 0.01, 0.02, 0.04), (0.06, 1.0, 10.0, 100.0))
+        grid = itertools.product((0.004, 0.01, 0.02, 0.04), (0.06, 4.0, 10.0, 100.0))
     else:
         grid = itertools.product((0.004, 0.008, 0.015), (0.02, 0.04, 0.07),
                                  (5.0, 30.0, 100.0, 200.0))
     starts = []
+    l2 = x * x
     for poles in grid:
+        if any(l2.min() <= c <= l2.max() for c in poles):
+            continue  # a pole among the data
         a = sellmeier_columns(x, poles)
-        b, *_ = np.linalg.lstsq(a, n * n - 1.0, rcond=None)
+        try:
+            b, *_ = np.linalg.lstsq(a, n * n - 1.0, rcond=None)
+        except np.linalg.LinAlgError:
+            continue
         if terms == 2:
             starts.append((b[0], poles[0], b[1], poles[1]))
         else:
