@@ -54,10 +54,10 @@ struct ModelComparison {
 };
 
 struct CompareOptions {
-  std::int64_t max_iterations = 100;
+  std::int64_t max_iterations = 1000;
   // The multi-start of the Sellmeier formulas runs on at most this many pairs, evenly spaced
   // in order of x; the best starts are then fitted to all pairs.
-  std::size_t subsample = 2000;
+  std::size_t subsample = 200;
 };
 
 // Fits every dispersion formula to the pairs (x in the file's unit; data.x_scale is not used).

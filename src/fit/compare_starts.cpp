@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "fit/models.h"
@@ -96,6 +97,97 @@ bool Usable(const LeastSquaresFit& fit) {
   return fit.end != LeastSquaresEnd::kNoMinimum && std::isfinite(fit.ss);
 }
 
+// Poles of the data-made starts, as shares of the smallest λ² of the data (ultraviolet) and
+// multiples of the largest (infrared): a minimum often has a pole just beyond the data.
+constexpr double kUltravioletShares[] = {0.03, 0.1, 0.3, 0.6};
+constexpr double kInfraredMultiples[] = {1.5, 4.0, 20.0, 100.0};
+
+// A Sellmeier fit that runs off to a limit (a term whose B and C grow without bound is the
+// straight line -B/C λ² in the limit) is no minimum; cut it short.
+bool SellmeierRunsAway(const Parameters& p) {
+  for (const double v : p) {
+    if (!(std::fabs(v) < 1e5)) return true;
+  }
+  return false;
+}
+
+// For poles fixed at c, the B of each term from the least squares of n² - 1 on the sample
+// (n² - 1 is linear in B): normal equations, solved in long double with pivoting.
+bool SolveForB(const FitData& sample, const double* c, std::size_t terms, double* b) {
+  long double a[3][4] = {};
+  for (std::size_t i = 0; i < sample.x.size(); ++i) {
+    const double x = sample.x[i] * sample.x_scale;
+    const double l2 = x * x;
+    long double t[3];
+    for (std::size_t j = 0; j < terms; ++j) t[j] = l2 / (l2 - c[j]);
+    const long double y = static_cast<long double>(sample.n[i]) * sample.n[i] - 1.0L;
+    // n² has the uncertainty 2 n sigma.
+    long double w = 1.0L;
+    if (!sample.sigma.empty()) {
+      const long double s = 2.0L * sample.n[i] * sample.sigma[i];
+      w = 1.0L / (s * s);
+    }
+    for (std::size_t j = 0; j < terms; ++j) {
+      for (std::size_t m = 0; m < terms; ++m) a[j][m] += w * t[j] * t[m];
+      a[j][terms] += w * t[j] * y;
+    }
+  }
+  for (std::size_t j = 0; j < terms; ++j) {
+    std::size_t pivot = j;
+    for (std::size_t r = j + 1; r < terms; ++r) {
+      if (std::fabs(a[r][j]) > std::fabs(a[pivot][j])) pivot = r;
+    }
+    if (!(a[pivot][j] != 0.0L)) return false;
+    for (std::size_t m = 0; m <= terms; ++m) std::swap(a[j][m], a[pivot][m]);
+    for (std::size_t r = j + 1; r < terms; ++r) {
+      const long double f = a[r][j] / a[j][j];
+      for (std::size_t m = j; m <= terms; ++m) a[r][m] -= f * a[j][m];
+    }
+  }
+  for (std::size_t j = terms; j-- > 0;) {
+    long double v = a[j][terms];
+    for (std::size_t m = j + 1; m < terms; ++m) v -= a[j][m] * b[m];
+    b[j] = static_cast<double>(v / a[j][j]);
+    if (!std::isfinite(b[j])) return false;
+  }
+  return true;
+}
+
+// Starts made from the data: poles below and beyond its λ², and the B that fit them best.
+void AddPoleGridStarts(const FitData& sample, std::vector<Parameters>& two,
+                       std::vector<Parameters>& three) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0.0;
+  for (const double x : sample.x) {
+    const double l = x * sample.x_scale;
+    lowest = std::min(lowest, l * l);
+    highest = std::max(highest, l * l);
+  }
+  std::vector<double> ultraviolet, infrared;
+  for (const double share : kUltravioletShares) ultraviolet.push_back(share * lowest);
+  for (const double multiple : kInfraredMultiples) infrared.push_back(multiple * highest);
+  double b[3];
+  const auto add_two = [&](double c1, double c2) {
+    const double c[2] = {c1, c2};
+    if (SolveForB(sample, c, 2, b)) two.push_back(TwoTerms({b[0], c1}, {b[1], c2}));
+  };
+  for (std::size_t i = 0; i < ultraviolet.size(); ++i) {
+    for (std::size_t j = i + 1; j < ultraviolet.size(); ++j)
+      add_two(ultraviolet[i], ultraviolet[j]);
+    for (const double ir : infrared) add_two(ultraviolet[i], ir);
+  }
+  for (std::size_t i = 0; i < ultraviolet.size(); ++i) {
+    for (std::size_t j = i + 1; j < ultraviolet.size(); ++j) {
+      for (const double ir : infrared) {
+        const double c[3] = {ultraviolet[i], ultraviolet[j], ir};
+        if (SolveForB(sample, c, 3, b)) {
+          three.push_back(ThreeTerms({b[0], c[0]}, {b[1], c[1]}, {b[2], c[2]}));
+        }
+      }
+    }
+  }
+}
+
 // n² = Σ Aj tj as a model in n², linear in A: the start of Schott's formula.
 void EvaluateSchottSquare(const Parameters& p, std::span<const double> x, double* n2,
                           double* jacobian) {
@@ -131,15 +223,32 @@ std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sam
   return fits;
 }
 
+// A fit started again from where it ended, for as long as that lowers the sum by more than a
+// millionth: in the flat valleys of the Sellmeier sums a fit may stop where the steps have
+// become small against the large mean errors there, and a fresh start of the damping takes
+// it further down.
+constexpr int kMostRestarts = 8;
+LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresFit fit,
+                          const LeastSquaresOptions& options) {
+  for (int round = 0; round < kMostRestarts && Usable(fit); ++round) {
+    const LeastSquaresFit again = FitLeastSquares(model, data, fit.p, options);
+    if (!Usable(again) || !(again.ss < fit.ss * (1.0 - 1e-6))) {
+      return LowerFit(fit, again);
+    }
+    fit = again;
+  }
+  return fit;
+}
+
 // The best of the sample's fits, fitted again to all pairs from where they ended.
 LeastSquaresFit Polish(const Model& model, const FitData& all, bool sample_is_all,
                        const std::vector<LeastSquaresFit>& candidates,
                        const LeastSquaresOptions& options) {
   LeastSquaresFit best;
-  if (candidates.empty()) return best;
-  if (sample_is_all) return candidates.front();
   for (const LeastSquaresFit& candidate : candidates) {
-    best = LowerFit(best, FitLeastSquares(model, all, candidate.p, options));
+    const LeastSquaresFit start =
+        sample_is_all ? candidate : FitLeastSquares(model, all, candidate.p, options);
+    best = LowerFit(best, Restarted(model, all, start, options));
   }
   return best;
 }
@@ -183,13 +292,13 @@ LeastSquaresFit FitSchott(const FitData& all, const FitData& sample,
 }
 
 SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sample_is_all,
-                           const LeastSquaresOptions& options) {
+                           const LeastSquaresOptions& base_options) {
   const Model& two = *FindModel("sellmeier2");
   const Model& three = *FindModel("sellmeier3");
   constexpr std::size_t kKeep = 2;
 
-  // Two terms from each glass: its two ultraviolet terms; the two merged into one beside the
-  // infrared term; the first ultraviolet term beside the infrared one.
+  // Two terms from each glass: its two ultraviolet terms, and the two merged into one beside
+  // the infrared term.
   std::vector<Parameters> starts_two;
   std::vector<Parameters> starts_three;
   for (const CatalogueGlass& g : kCatalogue) {
@@ -200,9 +309,11 @@ SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sampl
     const Term merged{b12, (g.b[0] * g.c[0] + g.b[1] * g.c[1]) / b12};
     starts_two.push_back(TwoTerms(t1, t2));
     starts_two.push_back(TwoTerms(merged, t3));
-    starts_two.push_back(TwoTerms(t1, t3));
     starts_three.push_back(ThreeTerms(t1, t2, t3));
   }
+  AddPoleGridStarts(sample, starts_two, starts_three);
+  LeastSquaresOptions options = base_options;
+  options.runaway = SellmeierRunsAway;
   std::vector<LeastSquaresFit> best_two = BestOfStarts(two, sample, starts_two, options, kKeep);
 
   // Three terms also from the best two-term fits with an infrared term added.
