@@ -129,9 +129,9 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
   const double scale = unit == XUnit::kNanometre ? 0.001 : 1.0;
   const FitData in_file_unit{data.x, data.n, data.sigma, 1.0};
   const FitData in_micrometres{data.x, data.n, data.sigma, scale};
-  const PairSample sample = EvenSample(data, order, options.subsample);
-  const FitData sample_data{sample.x, sample.n, sample.sigma, scale};
-  const bool sample_is_all = sample.x.size() == count;
+  const SampleLadder ladder = MakeSampleLadder(data, order, options.subsample, scale);
+  ClimbOptions climb;
+  climb.first = fit_options;
   SellmeierFits sellmeier;
   bool sellmeier_fitted = false;
 
@@ -154,10 +154,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     } else if (model.linear) {
       compared.fit = FitLeastSquares(model, in_micrometres, Parameters{}, fit_options);
     } else if (model.name == "schott") {
-      compared.fit = FitSchott(in_micrometres, sample_data, fit_options);
+      compared.fit = FitSchott(in_micrometres, ladder, climb);
     } else {
       if (!sellmeier_fitted) {
-        sellmeier = FitSellmeier(in_micrometres, sample_data, sample_is_all, fit_options);
+        sellmeier = FitSellmeier(in_micrometres, ladder, climb);
         sellmeier_fitted = true;
       }
       compared.fit = model.k == 4 ? sellmeier.two : sellmeier.three;

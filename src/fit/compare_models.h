@@ -54,9 +54,11 @@ struct ModelComparison {
 };
 
 struct CompareOptions {
+  // Iterations of each start; the larger samples and all pairs take few more (ClimbOptions).
   std::int64_t max_iterations = 1000;
-  // The multi-start of the Sellmeier formulas runs on at most this many pairs, evenly spaced
-  // in order of x; the best starts are then fitted to all pairs.
+  // The many starts of Schott's and the Sellmeier formulas run on this many pairs, evenly
+  // spaced in order of x; the best are then fitted on samples ten times larger each, and on
+  // all pairs.
   std::size_t subsample = 200;
 };
 

@@ -106,7 +106,7 @@ constexpr double kInfraredMultiples[] = {1.5, 4.0, 20.0, 100.0};
 // straight line -B/C λ² in the limit) is no minimum; cut it short.
 bool SellmeierRunsAway(const Parameters& p) {
   for (const double v : p) {
-    if (!(std::fabs(v) < 1e5)) return true;
+    if (!(std::fabs(v) < 1e4)) return true;
   }
   return false;
 }
@@ -227,7 +227,7 @@ std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sam
 // millionth: in the flat valleys of the Sellmeier sums a fit may stop where the steps have
 // become small against the large mean errors there, and a fresh start of the damping takes
 // it further down.
-constexpr int kMostRestarts = 8;
+constexpr int kMostRestarts = 4;
 LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresFit fit,
                           const LeastSquaresOptions& options) {
   for (int round = 0; round < kMostRestarts && Usable(fit); ++round) {
@@ -240,15 +240,40 @@ LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresF
   return fit;
 }
 
-// The best of the sample's fits, fitted again to all pairs from where they ended.
-LeastSquaresFit Polish(const Model& model, const FitData& all, bool sample_is_all,
+FitData Rung(const SampleLadder& ladder, std::size_t r) {
+  const PairSample& s = ladder.rungs[r];
+  return FitData{s.x, s.n, s.sigma, ladder.x_scale};
+}
+
+// Where the starts run: the smallest rung, or all pairs when there is none.
+FitData FirstRung(const SampleLadder& ladder, const FitData& all) {
+  return ladder.rungs.empty() ? all : Rung(ladder, 0);
+}
+
+// A fit of the smallest rung taken up the ladder to all pairs. A rung where the fit loses
+// its minimum keeps the fit from below.
+LeastSquaresFit Climb(const Model& model, const SampleLadder& ladder, const FitData& all,
+                      LeastSquaresFit fit, const ClimbOptions& options) {
+  if (ladder.rungs.empty() || !Usable(fit)) return fit;
+  LeastSquaresOptions upper = options.first;
+  upper.max_iterations = options.upper_iterations;
+  for (std::size_t r = 1; r < ladder.rungs.size(); ++r) {
+    const LeastSquaresFit next = FitLeastSquares(model, Rung(ladder, r), fit.p, upper);
+    if (Usable(next)) fit = next;
+  }
+  upper.max_iterations = options.all_iterations;
+  return FitLeastSquares(model, all, fit.p, upper);
+}
+
+// The best of the smallest rung's fits, each restarted there and climbed to all pairs.
+LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const FitData& all,
                        const std::vector<LeastSquaresFit>& candidates,
-                       const LeastSquaresOptions& options) {
+                       const ClimbOptions& options) {
   LeastSquaresFit best;
+  const FitData first = FirstRung(ladder, all);
   for (const LeastSquaresFit& candidate : candidates) {
-    const LeastSquaresFit start =
-        sample_is_all ? candidate : FitLeastSquares(model, all, candidate.p, options);
-    best = LowerFit(best, Restarted(model, all, start, options));
+    const LeastSquaresFit settled = Restarted(model, first, candidate, options.first);
+    best = LowerFit(best, Climb(model, ladder, all, settled, options));
   }
   return best;
 }
@@ -272,27 +297,45 @@ PairSample EvenSample(const FitData& data, std::span<const std::size_t> order, s
   return sample;
 }
 
+SampleLadder MakeSampleLadder(const FitData& data, std::span<const std::size_t> order,
+                              std::size_t smallest, double x_scale) {
+  SampleLadder ladder;
+  ladder.x_scale = x_scale;
+  for (std::size_t size = smallest; size < data.x.size(); size *= 10) {
+    ladder.rungs.push_back(EvenSample(data, order, size));
+  }
+  return ladder;
+}
+
 const LeastSquaresFit& LowerFit(const LeastSquaresFit& a, const LeastSquaresFit& b) {
   if (!Usable(b)) return a;
   if (!Usable(a)) return b;
   return b.ss < a.ss ? b : a;
 }
 
-LeastSquaresFit FitSchott(const FitData& all, const FitData& sample,
-                          const LeastSquaresOptions& options) {
-  // n² and its uncertainty 2 n sigma, on the sample.
-  std::vector<double> n2(sample.n.size());
-  std::vector<double> sigma2(sample.sigma.size());
-  for (std::size_t i = 0; i < n2.size(); ++i) n2[i] = sample.n[i] * sample.n[i];
-  for (std::size_t i = 0; i < sigma2.size(); ++i) sigma2[i] = 2.0 * sample.n[i] * sample.sigma[i];
-  const FitData squares{sample.x, n2, sigma2, sample.x_scale};
-  const LeastSquaresFit start = FitLeastSquares(kSchottSquare, squares, Parameters{}, options);
+LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
+                          const ClimbOptions& options) {
+  // n² and its uncertainty 2 n sigma, on the smallest rung.
+  const FitData first = FirstRung(ladder, all);
+  std::vector<double> n2(first.n.size());
+  std::vector<double> sigma2(first.sigma.size());
+  for (std::size_t i = 0; i < n2.size(); ++i) n2[i] = first.n[i] * first.n[i];
+  for (std::size_t i = 0; i < sigma2.size(); ++i) sigma2[i] = 2.0 * first.n[i] * first.sigma[i];
+  const FitData squares{first.x, n2, sigma2, first.x_scale};
+  const LeastSquaresFit start =
+      FitLeastSquares(kSchottSquare, squares, Parameters{}, options.first);
   if (!Usable(start)) return LeastSquaresFit{};
-  return FitLeastSquares(*FindModel("schott"), all, start.p, options);
+  const LeastSquaresFit fit = FitLeastSquares(*FindModel("schott"), first, start.p, options.first);
+  return Climb(*FindModel("schott"), ladder, all, fit, options);
 }
 
-SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sample_is_all,
-                           const LeastSquaresOptions& base_options) {
+SellmeierFits FitSellmeier(const FitData& all, const SampleLadder& ladder,
+                           const ClimbOptions& climb_options) {
+  const FitData sample = FirstRung(ladder, all);
+  ClimbOptions climb = climb_options;
+  climb.first.runaway = SellmeierRunsAway;
+  LeastSquaresOptions options = climb.first;
+  options.max_iterations = climb.screen_iterations;
   const Model& two = *FindModel("sellmeier2");
   const Model& three = *FindModel("sellmeier3");
   constexpr std::size_t kKeep = 2;
@@ -312,8 +355,6 @@ SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sampl
     starts_three.push_back(ThreeTerms(t1, t2, t3));
   }
   AddPoleGridStarts(sample, starts_two, starts_three);
-  LeastSquaresOptions options = base_options;
-  options.runaway = SellmeierRunsAway;
   std::vector<LeastSquaresFit> best_two = BestOfStarts(two, sample, starts_two, options, kKeep);
 
   // Three terms also from the best two-term fits with an infrared term added.
@@ -348,8 +389,8 @@ SellmeierFits FitSellmeier(const FitData& all, const FitData& sample, bool sampl
   }
 
   SellmeierFits fits;
-  fits.two = Polish(two, all, sample_is_all, best_two, options);
-  fits.three = Polish(three, all, sample_is_all, best_three, options);
+  fits.two = Polish(two, ladder, all, best_two, climb);
+  fits.three = Polish(three, ladder, all, best_three, climb);
   if (Usable(fits.two)) OrderTermsByC(fits.two, kTwoB, kTwoC, 2);
   if (Usable(fits.three)) OrderTermsByC(fits.three, kThreeB, kThreeC, 3);
   return fits;

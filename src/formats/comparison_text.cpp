@@ -128,8 +128,8 @@ std::string ComparisonVerdict(const ModelComparison& comparison) {
            " zur besten; Residuen ohne System, " + runs + ").";
   }
   const std::string ahead = "sind " + Times(hartmann.residual_rms / best.residual_rms) +
-                            "-mal größer als die " + std::string(GermanName(best)) +
-                            " (" + Terms(best) + "ΔAICc " + Delta(hartmann.delta_aicc) + ")";
+                            "-mal größer als die " + std::string(GermanName(best)) + " (" +
+                            Terms(best) + "ΔAICc " + Delta(hartmann.delta_aicc) + ")";
   if (systematic) {
     return "Die Hartmann-Formel reicht hier nicht: ihre Residuen laufen in Wellen (" + runs +
            ") und " + ahead + ".";
