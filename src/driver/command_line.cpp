@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -14,9 +15,11 @@
 namespace hartmann {
 namespace {
 
-constexpr std::string_view kFlags[] = {"report", "residuals", "compare", "help", "version"};
-constexpr std::string_view kValued[] = {"format",         "at",   "unit",    "iterations",
-                                        "max-iterations", "plot", "plot-dir"};
+constexpr std::string_view kFlags[] = {"report", "residuals",    "help",   "version",
+                                       "strict", "scale-errors", "compare"};
+constexpr std::string_view kValued[] = {"format",         "at",   "unit",     "iterations",
+                                        "max-iterations", "plot", "plot-dir", "precision",
+                                        "columns"};
 
 bool IsOneOf(std::string_view name, const auto& names) {
   for (const std::string_view known : names) {
@@ -89,6 +92,30 @@ std::string ParseAtList(std::string_view list, std::vector<AtPosition>& at) {
   }
 }
 
+// X,N or X,N,S: each a column's number from 1 or its heading's name.
+std::string ParseColumns(std::string_view list, ColumnChoice& columns) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    items.emplace_back(Trimmed(list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  const bool blank =
+      std::any_of(items.begin(), items.end(), [](const std::string& item) { return item.empty(); });
+  if (items.size() < 2 || items.size() > 3 || blank) {
+    return "--columns braucht X,N oder X,N,S (Spaltennummern ab 1 oder Namen aus der "
+           "Kopfzeile), nicht " +
+           Quoted(list);
+  }
+  columns.x = items[0];
+  columns.n = items[1];
+  if (items.size() == 3) columns.s = items[2];
+  return "";
+}
+
 // Takes one option's value into the options; an error text when it is not a valid value.
 std::string TakeValue(std::string_view name, const std::string& value, CommandLine& line) {
   ReportOptions& o = line.options;
@@ -117,6 +144,16 @@ std::string TakeValue(std::string_view name, const std::string& value, CommandLi
     (name == "iterations" ? o.iterations : o.max_iterations) = *count;
   } else if (name == "at") {
     return ParseAtList(value, o.at);
+  } else if (name == "precision") {
+    if (value == "double") {
+      o.precision = Precision::kDouble;
+    } else if (value == "float") {
+      o.precision = Precision::kFloat;
+    } else {
+      return "unbekannte Genauigkeit " + Quoted(value) + " (double oder float)";
+    }
+  } else if (name == "columns") {
+    return ParseColumns(value, o.columns);
   }
   return "";
 }
@@ -190,6 +227,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   const bool report = given.count("report") > 0;
   line.options.residuals = given.count("residuals") > 0;
+  line.options.strict = given.count("strict") > 0;
+  line.options.scale_errors = given.count("scale-errors") > 0;
   line.options.compare = given.count("compare") > 0;
   if (!report) {
     if (!first_report_option.empty()) {
@@ -208,6 +247,21 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   if (given.count("plot") > 0 && line.files.size() > 1) {
     return fail("--plot geht nur mit einer Datei (für mehrere: --plot-dir)");
+  }
+  if (line.options.precision == Precision::kFloat &&
+      (given.count("columns") > 0 || given.count("scale-errors") > 0 ||
+       given.count("compare") > 0)) {
+    return fail(
+        "--precision float rechnet wie das interaktive Programm: ohne --columns, "
+        "--scale-errors und --compare");
+  }
+  if (line.options.residuals && line.options.format == ReportFormat::kCsv) {
+    return fail(
+        "--residuals geht nicht mit --format csv (eine Zeile je Datei); die Residuen jedes "
+        "Paares stehen mit --format json oder im Text");
+  }
+  if (line.options.strict && given.count("columns") > 0) {
+    return fail("--strict liest jede Zeile als Paar x,n: ohne --columns");
   }
   line.mode = ProgramMode::kReport;
   return line;

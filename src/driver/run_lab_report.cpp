@@ -11,7 +11,9 @@
 #include "formats/text_report.h"
 #include "measurements/load_notes.h"
 #include "measurements/measurement_table.h"
+#include "measurements/read_lab_pairs.h"
 #include "measurements/read_measurement_file.h"
+#include "measurements/read_strict_pairs.h"
 #include "picture/fit_plot.h"
 #include "picture/plot_files.h"
 #include "platform/file_output.h"
@@ -22,19 +24,25 @@ namespace hartmann {
 namespace {
 
 // The picture of a report: the points, the curve and the parameters as the text writes them.
-bool WriteFitPlot(const FileReport& report, const MeasurementTable& table,
-                  const std::u16string& path, std::u16string& reason) {
-  const ModelParameters& p = report.run.parameters;
-  const MeanErrors& m = report.run.mean_errors;
+bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16string& reason) {
+  const HartmannValues& p = report.parameters;
+  const HartmannValues& m = report.errors;
+  const bool floats = report.precision == Precision::kFloat;
   FitPlotInput input;
   input.title = ToUtf8(report.path);
   input.x_label =
       report.unit.unit == XUnit::kUnknown ? "x" : "x / " + std::string(UnitText(report.unit.unit));
-  input.pairs = &table;
-  input.parameters = p;
-  input.parameter_lines = {"n0 = " + ValueWithError(p.n0, m.m_n0, true),
-                           "c = " + ValueWithError(p.c, m.m_c, true),
-                           "x0 = " + ValueWithError(p.x0, m.m_x0, true)};
+  if (report.source.doubles != nullptr) {
+    input.pairs.x_double = report.source.doubles->x.data();
+    input.pairs.n_double = report.source.doubles->n.data();
+    input.pairs.count = report.pairs;
+  } else {
+    input.pairs = report.source.floats;
+  }
+  input.parameters = plot::HartmannCurve{p.n0, p.c, p.x0};
+  input.parameter_lines = {"n0 = " + ValueWithError(p.n0, m.n0, floats),
+                           "c = " + ValueWithError(p.c, m.c, floats),
+                           "x0 = " + ValueWithError(p.x0, m.x0, floats)};
   return platform::WriteWholeFile(path, BuildFitPlotSvg(input), reason);
 }
 
@@ -48,23 +56,51 @@ std::string Quoted(const std::u16string& path) {
   return "„" + ToUtf8(path) + "“";
 }
 
-FileReport LoadAndFit(const std::u16string& path, MeasurementTable& table,
+// The tables of one file, kept while its report is written; the next file reuses them.
+struct LoadedTables {
+  MeasurementTable floats;
+  PairTable doubles;
+};
+
+// --precision float reads by the interactive program's rules into its float table; the double
+// report reads by those rules into doubles with --strict, and leniently otherwise.
+FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
                       const ReportOptions& options) {
-  LoadNotes notes;
-  LoadStatus status = ReadMeasurementFile(path, table, &notes);
-  if (status.ok && table.count == 0) status = LoadStatus{false, u"Die Datei enthält keine Zeilen."};
-  if (!status.ok) return UnreadableFileReport(path, status.reason);
-  return ComputeFileReport(path, table, notes, options);
+  FileReport report = UnreadableFileReport(path, reason);
+  report.precision = options.precision;
+  return report;
 }
 
-void WriteReport(const FileReport& report, const MeasurementTable& table,
-                 const ReportOptions& options, ReportOutput& out) {
+FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
+                      const ReportOptions& options) {
+  LoadNotes notes;
+  const std::u16string empty = u"Die Datei enthält keine Zeilen.";
+  if (options.precision == Precision::kFloat) {
+    LoadStatus status = ReadMeasurementFile(path, tables.floats, &notes);
+    if (status.ok && tables.floats.count == 0) status = LoadStatus{false, empty};
+    if (!status.ok) return Unreadable(path, status.reason, options);
+    return ComputeFileReport(path, tables.floats, notes, options);
+  }
+  tables.doubles = PairTable{};
+  if (options.strict) {
+    LoadStatus status = ReadStrictPairs(path, tables.doubles, notes);
+    if (status.ok && tables.doubles.x.empty()) status = LoadStatus{false, empty};
+    if (!status.ok) return Unreadable(path, status.reason, options);
+    return ComputeDoubleFileReport(path, tables.doubles, notes, nullptr, options);
+  }
+  ReadDescription read;
+  const LoadStatus status = ReadLabPairs(path, options.columns, tables.doubles, read);
+  if (!status.ok) return Unreadable(path, status.reason, options);
+  return ComputeDoubleFileReport(path, tables.doubles, notes, &read, options);
+}
+
+void WriteReport(const FileReport& report, const ReportOptions& options, ReportOutput& out) {
   switch (options.format) {
     case ReportFormat::kText:
-      WriteTextReport(report, table, options, out);
+      WriteTextReport(report, options, out);
       break;
     case ReportFormat::kJson:
-      WriteJsonReport(report, table, options, out);
+      WriteJsonReport(report, options, out);
       break;
     case ReportFormat::kCsv:
       if (!options.compare) {
@@ -95,9 +131,9 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
   if (!options.plot_dir.empty()) plots = PlotPathsInFolder(options.plot_dir, files);
 
   bool failed = false;
-  MeasurementTable table;
+  LoadedTables tables;
   for (std::size_t k = 0; k < files.size() && !out.lost; ++k) {
-    FileReport report = LoadAndFit(files[k], table, options);
+    FileReport report = LoadAndFit(files[k], tables, options);
     if (!report.loaded) {
       Complain(out, "Die Datei " + Quoted(files[k]) +
                         " kann nicht geladen werden: " + ToUtf8(report.load_reason));
@@ -109,16 +145,20 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
       Complain(out, Quoted(files[k]) + ": " + FitEndText(report));
       failed = true;
     }
+    if (report.loaded && TooManyLinesLeftOut(report)) {
+      Complain(out, Quoted(files[k]) + ": " + LeftOutText(report));
+      failed = true;
+    }
     if (k < plots.size() && report.has_fit) {
       report.plot_path = plots[k];
-      report.plot_written = WriteFitPlot(report, table, plots[k], report.plot_reason);
+      report.plot_written = WriteFitPlot(report, plots[k], report.plot_reason);
       if (!report.plot_written) {
         Complain(out, "Das Bild " + Quoted(plots[k]) +
                           " kann nicht geschrieben werden: " + ToUtf8(report.plot_reason));
         failed = true;
       }
     }
-    WriteReport(report, table, options, out);
+    WriteReport(report, options, out);
   }
   FlushOutput(out);
   if (out.lost) {

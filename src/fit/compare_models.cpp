@@ -141,10 +141,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     const bool is_hartmann = &model == &HartmannModel();
     compared.x_scale = is_hartmann ? 1.0 : scale;
     if (count < model.k + 2) {
-      compared.skip = SkipReason::kFewerPairs;
+      compared.skip = FormulaSkipReason::kFewerPairs;
       compared.skipped = FewerPairsReason(model.k);
     } else if (!is_hartmann && unit == XUnit::kUnknown) {
-      compared.skip = SkipReason::kUnitUnknown;
+      compared.skip = FormulaSkipReason::kUnitUnknown;
       compared.skipped = "unit of x unknown (give --unit nm or --unit um)";
     } else if (is_hartmann) {
       compared.fit = hartmann != nullptr
@@ -164,13 +164,13 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     }
     if (compared.skipped.empty() &&
         (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss))) {
-      compared.skip = SkipReason::kNoMinimum;
+      compared.skip = FormulaSkipReason::kNoMinimum;
       compared.skipped = "no minimum found";
     }
     if (compared.skipped.empty()) {
       ExamineResiduals(data, order, compared);
       if (!std::isfinite(compared.ss)) {
-        compared.skip = SkipReason::kResidualsNotFinite;
+        compared.skip = FormulaSkipReason::kResidualsNotFinite;
         compared.skipped = "residuals not finite";
       }
     }

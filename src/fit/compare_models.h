@@ -14,7 +14,7 @@
 namespace hartmann {
 
 // Why a formula of the comparison was not fitted.
-enum class SkipReason {
+enum class FormulaSkipReason {
   kNone,                // it was fitted
   kFewerPairs,          // fewer than k + 2 pairs: AICc needs them
   kUnitUnknown,         // the formulas in λ need the unit of x
@@ -25,7 +25,7 @@ enum class SkipReason {
 // One dispersion formula of the comparison, fitted in n to all pairs, or skipped.
 struct ComparedModel {
   const Model* model = nullptr;
-  SkipReason skip = SkipReason::kNone;
+  FormulaSkipReason skip = FormulaSkipReason::kNone;
   std::string skipped;  // why it was not fitted (English, for JSON and CSV); empty when it was
   LeastSquaresFit fit;
   double x_scale = 1.0;  // the formula's x is x_scale times the file's x

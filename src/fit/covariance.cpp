@@ -39,6 +39,23 @@ Covariance ComputeCovariance(const IterationResult& result, std::int64_t count) 
   return v;
 }
 
+Covariance CovarianceOfFit(const double (&inverse)[6][6], double ss, std::int64_t count,
+                           double s2) {
+  Covariance v;
+  v.m0 = std::sqrt(ss / (static_cast<double>(count) - 3.0));
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      v.inverse.m[i][j] = inverse[i][j];
+      v.c.m[i][j] = s2 * inverse[i][j];
+    }
+  }
+  const Matrix3& q = v.inverse;
+  v.n0_c = q.m[0][1] / std::sqrt(q.m[0][0] * q.m[1][1]);
+  v.n0_x0 = q.m[0][2] / std::sqrt(q.m[0][0] * q.m[2][2]);
+  v.c_x0 = q.m[1][2] / std::sqrt(q.m[1][1] * q.m[2][2]);
+  return v;
+}
+
 double PropagatedError(const Covariance& covariance, const double (&g)[3]) {
   double q = 0.0;
   for (int i = 0; i < 3; ++i) {

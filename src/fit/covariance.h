@@ -24,6 +24,10 @@ struct Covariance {
 
 Covariance ComputeCovariance(const IterationResult& result, std::int64_t count);
 
+// The covariance of a double fit from its (JᵀWJ)⁻¹: times s2 (m0² unweighted; 1, or χ²/dof
+// with --scale-errors, weighted); m0 = √(ss / (count - 3)) either way.
+Covariance CovarianceOfFit(const double (&inverse)[6][6], double ss, std::int64_t count, double s2);
+
 // The error sqrt(g' C g) of a value whose gradient with respect to (n0, c, x0) is g.
 double PropagatedError(const Covariance& covariance, const double (&g)[3]);
 

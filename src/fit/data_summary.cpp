@@ -1,21 +1,18 @@
 #include "fit/data_summary.h"
 
 #include <cmath>
-#include <cstddef>
-
-#include "fit/derived_values.h"
 
 namespace hartmann {
 
-DataSummary SummarizeData(const MeasurementTable& table, const ModelParameters& parameters,
+DataSummary SummarizeData(const ReportPairs& pairs, const HartmannValues& parameters,
                           bool residuals) {
   DataSummary s;
   bool any_x = false;
   double sum = 0.0;
   double largest = -1.0;
-  const auto count = static_cast<std::size_t>(table.count);
-  for (std::size_t i = 1; i <= count; ++i) {
-    const float x = table.x[i];
+  const std::int64_t count = pairs.Count();
+  for (std::int64_t i = 0; i < count; ++i) {
+    const double x = pairs.X(i);
     if (std::isnan(x)) {
       s.x_has_nan = true;
     } else if (!any_x) {
@@ -26,16 +23,16 @@ DataSummary SummarizeData(const MeasurementTable& table, const ModelParameters& 
       if (x > s.x_max) s.x_max = x;
     }
     if (!residuals) continue;
-    const double r = double{table.n[i]} - FittedIndex(parameters, x);
+    const double r = pairs.N(i) - HartmannIndex(parameters, x);
     sum += r * r;
     // A NaN residual is taken once, so that it shows; otherwise the largest magnitude.
     if (std::fabs(r) > largest || (std::isnan(r) && !std::isnan(largest))) {
       largest = std::isnan(r) ? NAN : std::fabs(r);
       s.residual_max = r;
-      s.residual_max_line = static_cast<std::int64_t>(i);
+      s.residual_max_line = pairs.Line(i);
     }
   }
-  if (residuals) s.residual_rms = std::sqrt(sum / static_cast<double>(table.count));
+  if (residuals) s.residual_rms = std::sqrt(sum / static_cast<double>(count));
   return s;
 }
 

@@ -2,16 +2,28 @@
 
 #include <cstdint>
 
-#include "adjustment/model_parameters.h"
-#include "measurements/measurement_table.h"
+#include "fit/report_pairs.h"
 
 namespace hartmann {
+
+// The fitted Hartmann parameters as the report gives them: the interactive program's floats
+// widened (--precision float), or the double fit's.
+struct HartmannValues {
+  double n0 = 0.0;
+  double c = 0.0;
+  double x0 = 0.0;
+};
+
+// n0 + c / (x - x0), in double.
+inline double HartmannIndex(const HartmannValues& p, double x) {
+  return p.n0 + p.c / (x - p.x0);
+}
 
 // What one pass over the pairs gives: the range of x and the residuals n - fitted n of the
 // fitted parameters, in double.
 struct DataSummary {
-  float x_min = 0.0f;  // over the x that are not NaN
-  float x_max = 0.0f;
+  double x_min = 0.0;  // over the x that are not NaN
+  double x_max = 0.0;
   bool x_has_nan = false;
   double residual_rms = 0.0;  // sqrt(sum of r * r / count), summed in file order
   double residual_max = 0.0;  // the residual of largest magnitude (the first of equals)
@@ -19,7 +31,7 @@ struct DataSummary {
 };
 
 // With residuals false only the range of x is taken (there is no fit to compare with).
-DataSummary SummarizeData(const MeasurementTable& table, const ModelParameters& parameters,
+DataSummary SummarizeData(const ReportPairs& pairs, const HartmannValues& parameters,
                           bool residuals);
 
 }  // namespace hartmann

@@ -2,11 +2,11 @@
 
 namespace hartmann {
 
-DerivedValue IndexAt(const ModelParameters& parameters, const Covariance& covariance, double x) {
+DerivedValue IndexAt(const HartmannValues& parameters, const Covariance& covariance, double x) {
   const double c = parameters.c;
-  const double d = x - double{parameters.x0};
+  const double d = x - parameters.x0;
   DerivedValue n;
-  n.value = FittedIndex(parameters, x);
+  n.value = HartmannIndex(parameters, x);
   n.gradient[0] = 1.0;
   n.gradient[1] = 1.0 / d;
   n.gradient[2] = c / d / d;

@@ -2,10 +2,11 @@
 
 #include "adjustment/model_parameters.h"
 #include "fit/covariance.h"
+#include "fit/data_summary.h"
 
 namespace hartmann {
 
-// A value computed in double from the fitted float parameters, with its propagated error.
+// A value computed in double from the fitted parameters, with its propagated error.
 struct DerivedValue {
   double value = 0.0;
   double error = 0.0;
@@ -13,16 +14,14 @@ struct DerivedValue {
 };
 
 // n = n0 + c / (x - x0) at x, gradient (1, 1 / d, c / d / d) with d = x - x0.
-DerivedValue IndexAt(const ModelParameters& parameters, const Covariance& covariance, double x);
+DerivedValue IndexAt(const HartmannValues& parameters, const Covariance& covariance, double x);
+inline DerivedValue IndexAt(const ModelParameters& p, const Covariance& covariance, double x) {
+  return IndexAt(HartmannValues{p.n0, p.c, p.x0}, covariance, x);
+}
 
 // The Abbe number (n_mid - 1) / (n_short - n_long), its gradient from those of the three
 // indices: (g_mid - v * (g_short - g_long)) / (n_short - n_long).
 DerivedValue AbbeNumber(const DerivedValue& n_mid, const DerivedValue& n_short,
                         const DerivedValue& n_long, const Covariance& covariance);
-
-// The fitted n at x, in double: n0 + c / (x - x0).
-inline double FittedIndex(const ModelParameters& parameters, double x) {
-  return double{parameters.n0} + double{parameters.c} / (x - double{parameters.x0});
-}
 
 }  // namespace hartmann

@@ -1,19 +1,24 @@
 #include "fit/file_report.h"
 
 #include <cmath>
-#include <cstddef>
-#include <vector>
 
+#include "fit/chi_square.h"
 #include "fit/fraunhofer_lines.h"
 
 namespace hartmann {
 namespace {
 
-bool Within(const DataSummary& data, double x) {
-  return x >= double{data.x_min} && x <= double{data.x_max};
+// A position lies within the data when it lies within the range of x as read, compared in the
+// precision the x were read in: the float of a line's wavelength is no extrapolation.
+bool Within(const FileReport& r, double x) {
+  if (r.precision == Precision::kFloat) {
+    const float f = static_cast<float>(x);
+    return f >= static_cast<float>(r.data.x_min) && f <= static_cast<float>(r.data.x_max);
+  }
+  return x >= r.data.x_min && x <= r.data.x_max;
 }
 
-AtResult Evaluate(const FileReport& r, const AtPosition& position, const ModelParameters& p) {
+AtResult Evaluate(const FileReport& r, const AtPosition& position) {
   AtResult at;
   at.position = position;
   if (position.line.empty()) {
@@ -24,10 +29,10 @@ AtResult Evaluate(const FileReport& r, const AtPosition& position, const ModelPa
     at.x = LineInUnit(*FindFraunhoferLine(position.line), r.unit.unit);
   }
   if (!at.has_x) return at;
-  at.extrapolated = !Within(r.data, at.x);
+  at.extrapolated = !Within(r, at.x);
   if (!r.has_fit) return at;
   at.has_value = true;
-  at.n = IndexAt(p, r.covariance, at.x);
+  at.n = IndexAt(r.parameters, r.covariance, at.x);
   return at;
 }
 
@@ -35,29 +40,57 @@ AtPosition Line(const char* letter) {
   return AtPosition{0.0, letter, letter};
 }
 
-void ComputeAbbeNumbers(FileReport& r, const ModelParameters& p) {
+void ComputeAbbeNumbers(FileReport& r) {
   AbbeResult& a = r.abbe;
-  a.d = Evaluate(r, Line("d"), p);
-  a.f = Evaluate(r, Line("F"), p);
-  a.c = Evaluate(r, Line("C"), p);
-  a.e = Evaluate(r, Line("e"), p);
-  a.f_prime = Evaluate(r, Line("F'"), p);
-  a.c_prime = Evaluate(r, Line("C'"), p);
+  a.d = Evaluate(r, Line("d"));
+  a.f = Evaluate(r, Line("F"));
+  a.c = Evaluate(r, Line("C"));
+  a.e = Evaluate(r, Line("e"));
+  a.f_prime = Evaluate(r, Line("F'"));
+  a.c_prime = Evaluate(r, Line("C'"));
   a.vd = AbbeNumber(a.d.n, a.f.n, a.c.n, r.covariance);
   a.ve = AbbeNumber(a.e.n, a.f_prime.n, a.c_prime.n, r.covariance);
   a.vd_extrapolated = a.d.extrapolated || a.f.extrapolated || a.c.extrapolated;
   a.ve_extrapolated = a.e.extrapolated || a.f_prime.extrapolated || a.c_prime.extrapolated;
 }
 
-// The six formulas side by side, fitted in double to the pairs as loaded.
-ModelComparison CompareFormulas(const MeasurementTable& table, XUnit unit) {
-  const auto count = static_cast<std::size_t>(table.count);
-  std::vector<double> x(count), n(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    x[i] = table.x[i + 1];
-    n[i] = table.n[i + 1];
+// What follows from the fit, in either precision: the range and residuals, the unit, n at the
+// positions, the Abbe numbers and the warnings.
+void ComputeDerived(FileReport& r, const ReportOptions& options) {
+  r.data = SummarizeData(r.source, r.parameters, r.has_fit);
+  r.unit = FindUnitOfX(options.unit, r.data, r.pairs > 0);
+  if (options.unit == UnitChoice::kGuess && r.lenient && r.read.unit != HeadingUnit::kNone) {
+    r.unit.unit = r.read.unit == HeadingUnit::kNm ? XUnit::kNanometre : XUnit::kMicrometre;
+    r.unit.guessed = false;
+    r.unit.from_heading = true;
   }
-  return CompareModels(FitData{x, n, {}, 1.0}, unit, nullptr, CompareOptions{});
+  for (const AtPosition& position : options.at) r.at.push_back(Evaluate(r, position));
+  if (r.has_fit && r.unit.unit != XUnit::kUnknown) {
+    r.has_abbe = true;
+    ComputeAbbeNumbers(r);
+  }
+
+  if (r.run.end == FitEnd::kNotConverged) r.warnings.push_back(ReportWarning::kNotConverged);
+  if (r.unit.contradicted) r.warnings.push_back(ReportWarning::kUnitContradicted);
+  if (r.has_fit) {
+    const HartmannValues& m = r.errors;
+    const bool errors_finite = std::isfinite(m.n0) && std::isfinite(m.c) && std::isfinite(m.x0) &&
+                               std::isfinite(r.covariance.m0);
+    if (r.pairs < 4) {
+      r.warnings.push_back(ReportWarning::kFewerThanFourPairs);
+    } else if (!errors_finite) {
+      r.warnings.push_back(ReportWarning::kErrorsNotFinite);
+    }
+    if (r.parameters.x0 >= r.data.x_min && r.parameters.x0 <= r.data.x_max) {
+      r.warnings.push_back(ReportWarning::kPoleInsideData);
+    }
+  }
+}
+
+FitEnd EndOf(const HartmannDoubleFit& fit, std::int64_t iterations) {
+  if (!fit.has_minimum) return FitEnd::kNoFit;
+  if (iterations > 0) return FitEnd::kIterationsRun;
+  return fit.fit.end == LeastSquaresEnd::kConverged ? FitEnd::kConverged : FitEnd::kNotConverged;
 }
 
 }  // namespace
@@ -75,38 +108,84 @@ FileReport ComputeFileReport(const std::u16string& path, const MeasurementTable&
   r.path = path;
   r.loaded = true;
   r.notes = notes;
+  r.precision = Precision::kFloat;
   r.pairs = table.count;
+  r.source.floats = &table;
   r.run = FitToConvergence(table, options.iterations, options.max_iterations);
   r.has_fit = AllFinite(r.run.parameters);
   const ModelParameters& p = r.run.parameters;
-  r.data = SummarizeData(table, p, r.has_fit);
-  r.unit = FindUnitOfX(options.unit, r.data, table.count > 0);
+  const MeanErrors& m = r.run.mean_errors;
+  r.parameters = HartmannValues{p.n0, p.c, p.x0};
+  r.errors = HartmannValues{m.m_n0, m.m_c, m.m_x0};
   if (!r.has_fit) {
     r.no_fit = FindNoFitReason(table, r.run);
   } else {
     r.covariance = ComputeCovariance(r.run.last_iteration, table.count);
   }
-  for (const AtPosition& position : options.at) r.at.push_back(Evaluate(r, position, p));
-  if (r.has_fit && r.unit.unit != XUnit::kUnknown) {
-    r.has_abbe = true;
-    ComputeAbbeNumbers(r, p);
-  }
+  ComputeDerived(r, options);
+  return r;
+}
 
-  if (r.run.end == FitEnd::kNotConverged) r.warnings.push_back(ReportWarning::kNotConverged);
-  if (r.has_fit) {
-    const MeanErrors& m = r.run.mean_errors;
-    const bool errors_finite = std::isfinite(m.m_n0) && std::isfinite(m.m_c) &&
-                               std::isfinite(m.m_x0) && std::isfinite(r.covariance.m0);
-    if (table.count < 4) {
-      r.warnings.push_back(ReportWarning::kFewerThanFourPairs);
-    } else if (!errors_finite) {
-      r.warnings.push_back(ReportWarning::kErrorsNotFinite);
-    }
-    if (Within(r.data, p.x0)) r.warnings.push_back(ReportWarning::kPoleInsideData);
+bool TooManyLinesLeftOut(const FileReport& r) {
+  return r.lenient && r.read.skipped_lines * 100 > r.read.data_lines;
+}
+
+FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& table,
+                                   const LoadNotes& notes, const ReadDescription* read,
+                                   const ReportOptions& options) {
+  FileReport r;
+  r.path = path;
+  r.loaded = true;
+  r.notes = notes;
+  if (read != nullptr) {
+    r.lenient = true;
+    r.read = *read;
   }
-  if (options.compare && table.count > 0) {
+  r.precision = Precision::kDouble;
+  r.pairs = static_cast<std::int64_t>(table.x.size());
+  r.source.doubles = &table;
+  FitData data;
+  data.x = table.x;
+  data.n = table.n;
+  data.sigma = table.s;
+  r.weighted = !table.s.empty();
+  if (r.weighted && r.read.bad_uncertainties > 0) {
+    // No weight can be given to such a pair, and none is made up for it.
+    r.no_fit.cause = NoFitCause::kBadUncertainty;
+    r.no_fit.line = r.read.first_bad_uncertainty_line;
+    r.run.end = FitEnd::kNoFit;
+    ComputeDerived(r, options);
+    return r;
+  }
+  r.double_fit = FitHartmannInDouble(data, options.iterations, options.max_iterations);
+  const LeastSquaresFit& fit = r.double_fit.fit;
+  r.run.iterations = fit.iterations;
+  r.run.end = EndOf(r.double_fit, options.iterations);
+  r.has_fit = r.double_fit.has_minimum;
+  if (!r.has_fit) {
+    r.no_fit = FindDoubleNoFitReason(r.source, r.double_fit);
+  } else {
+    r.parameters = HartmannValues{fit.p[0], fit.p[1], fit.p[2]};
+    const double dof = static_cast<double>(r.pairs) - 3.0;
+    double s2 = fit.ss / dof;
+    if (r.weighted) {
+      r.chi2 = fit.ss;
+      r.chi2_dof = fit.ss / dof;
+      r.chi2_p = ChiSquareUpperTail(fit.ss, dof);
+      r.errors_scaled = options.scale_errors;
+      s2 = options.scale_errors ? r.chi2_dof : 1.0;
+    }
+    r.covariance = CovarianceOfFit(fit.inverse, fit.ss, r.pairs, s2);
+    r.errors = HartmannValues{std::sqrt(r.covariance.c.m[0][0]), std::sqrt(r.covariance.c.m[1][1]),
+                              std::sqrt(r.covariance.c.m[2][2])};
+  }
+  ComputeDerived(r, options);
+  if (options.compare && r.pairs > 0) {
+    // Hartmann's formula is the report's own fit; without a minimum it is listed as such.
+    LeastSquaresFit hartmann = r.double_fit.fit;
+    if (!r.has_fit) hartmann.end = LeastSquaresEnd::kNoMinimum;
     r.has_comparison = true;
-    r.comparison = CompareFormulas(table, r.unit.unit);
+    r.comparison = CompareModels(data, r.unit.unit, &hartmann, CompareOptions{});
   }
   return r;
 }

@@ -9,10 +9,13 @@
 #include "fit/data_summary.h"
 #include "fit/derived_values.h"
 #include "fit/fit_to_convergence.h"
+#include "fit/hartmann_in_double.h"
 #include "fit/no_fit_reason.h"
 #include "fit/report_options.h"
 #include "fit/unit_of_x.h"
 #include "measurements/load_notes.h"
+#include "measurements/pair_table.h"
+#include "measurements/read_description.h"
 
 namespace hartmann {
 
@@ -39,6 +42,7 @@ enum class ReportWarning {
   kFewerThanFourPairs,  // no error estimate
   kErrorsNotFinite,     // the mean errors came out infinite or NaN all the same
   kPoleInsideData,      // x0 lies within the range of x
+  kUnitContradicted,    // --unit names a unit in which no x is a glass's wavelength
 };
 
 // Everything the report says about one data file.
@@ -46,12 +50,27 @@ struct FileReport {
   std::u16string path;
   bool loaded = false;
   std::u16string load_reason;  // why the file could not be read
-  LoadNotes notes;
+  LoadNotes notes;             // the interactive program's reading (--strict, --precision float)
+  bool lenient = false;        // read leniently, as read describes
+  ReadDescription read;
+  Precision precision = Precision::kDouble;
   std::int64_t pairs = 0;
+  // How the fit ended and after how many iterations; with --precision float also the
+  // interactive program's last iteration, its float parameters and mean errors.
   FitRun run;
-  bool has_fit = false;  // the parameters are finite
+  HartmannDoubleFit double_fit;  // --precision double
+  bool has_fit = false;          // the parameters are finite
   NoFitReason no_fit;
+  HartmannValues parameters;  // n0, c, x0
+  HartmannValues errors;      // their mean errors
   Covariance covariance;
+  // A weighted fit (the file gives the uncertainty of each n): χ², χ²/dof and P(χ²_dof ≥ χ²).
+  // The mean errors come from the uncertainties alone, or times √(χ²/dof) (--scale-errors).
+  bool weighted = false;
+  bool errors_scaled = false;
+  double chi2 = 0.0;
+  double chi2_dof = 0.0;
+  double chi2_p = 0.0;
   DataSummary data;
   UnitOfX unit;
   std::vector<AtResult> at;
@@ -60,6 +79,7 @@ struct FileReport {
   std::vector<ReportWarning> warnings;
   bool has_comparison = false;  // --compare, and the file has pairs
   ModelComparison comparison;
+  ReportPairs source;        // the pairs the report was computed from (while their table lives)
   std::u16string plot_path;  // the picture asked for (empty: none)
   bool plot_written = false;
   std::u16string plot_reason;  // why it was not written
@@ -68,8 +88,19 @@ struct FileReport {
 // A file that could not be read: its name and the reason.
 FileReport UnreadableFileReport(const std::u16string& path, const std::u16string& reason);
 
-// The fit of a loaded table and all that follows from it.
+// The fit of a loaded table and all that follows from it: the interactive program's float
+// fit (--precision float).
 FileReport ComputeFileReport(const std::u16string& path, const MeasurementTable& table,
                              const LoadNotes& notes, const ReportOptions& options);
+
+// The same with the double least-squares fit of the report's pairs; read is the lenient
+// reading's description (null: read strictly).
+FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& table,
+                                   const LoadNotes& notes, const ReadDescription* read,
+                                   const ReportOptions& options);
+
+// The lenient reading left out more than 1 % of the data lines: the report is not to be
+// trusted without a look at them.
+bool TooManyLinesLeftOut(const FileReport& report);
 
 }  // namespace hartmann

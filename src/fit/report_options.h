@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "measurements/read_description.h"
+
 namespace hartmann {
 
 enum class ReportFormat { kText, kJson, kCsv };
@@ -18,12 +20,20 @@ struct AtPosition {
   std::string written;  // as the user wrote it, for the report's labels
 };
 
+// The report's arithmetic: the double least-squares fit, or the interactive program's floats,
+// iterations and convergence rule.
+enum class Precision { kDouble, kFloat };
+
 struct ReportOptions {
   ReportFormat format = ReportFormat::kText;
+  Precision precision = Precision::kDouble;
+  bool strict = false;        // read by the interactive program's line rules
+  ColumnChoice columns;       // --columns X,N[,S]
+  bool scale_errors = false;  // --scale-errors: weighted errors times √(χ²/dof)
+  bool compare = false;       // --compare: the six dispersion formulas side by side
   std::vector<AtPosition> at;
   UnitChoice unit = UnitChoice::kGuess;
   bool residuals = false;
-  bool compare = false;         // --compare: the six dispersion formulas side by side
   std::int64_t iterations = 0;  // exactly this many, without a convergence test (0: not given)
   std::int64_t max_iterations = 100;
   std::u16string plot_file;  // --plot (one data file)

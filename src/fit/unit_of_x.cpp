@@ -3,8 +3,18 @@
 namespace hartmann {
 
 UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs) {
-  if (choice == UnitChoice::kNanometre) return {XUnit::kNanometre, false};
-  if (choice == UnitChoice::kMicrometre) return {XUnit::kMicrometre, false};
+  if (choice != UnitChoice::kGuess) {
+    UnitOfX given;
+    given.unit = choice == UnitChoice::kNanometre ? XUnit::kNanometre : XUnit::kMicrometre;
+    // Contradicted when the range of x and the unit's range of wavelengths do not meet.
+    const double low = given.unit == XUnit::kNanometre ? 180.0 : 0.18;
+    const double high = given.unit == XUnit::kNanometre ? 3000.0 : 3.0;
+    if (has_pairs && (data.x_max < low || data.x_min > high)) {
+      given.contradicted = true;
+      given.likely = FindUnitOfX(UnitChoice::kGuess, data, has_pairs).unit;
+    }
+    return given;
+  }
   UnitOfX unit{XUnit::kUnknown, true};
   if (!has_pairs || data.x_has_nan) return unit;
   const double low = data.x_min;

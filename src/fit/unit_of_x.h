@@ -12,7 +12,12 @@ enum class XUnit { kUnknown, kNanometre, kMicrometre };
 
 struct UnitOfX {
   XUnit unit = XUnit::kUnknown;
-  bool guessed = false;  // taken from the data, not from --unit
+  bool guessed = false;       // taken from the data, not from --unit
+  bool from_heading = false;  // named in the heading of the x column
+  // --unit given, but no x lies where that unit's wavelengths of glass data lie; the unit the
+  // data look like instead (unknown: neither).
+  bool contradicted = false;
+  XUnit likely = XUnit::kUnknown;
 };
 
 // --unit when given; otherwise nm when every x lies within [180, 3000], um when every x lies

@@ -61,15 +61,15 @@ std::string Terms(const ComparedModel& m) {
 
 std::string SkipText(const ComparedModel& m) {
   switch (m.skip) {
-    case SkipReason::kFewerPairs:
+    case FormulaSkipReason::kFewerPairs:
       return "weniger als " + std::to_string(m.model->k + 2) + " Paare (AICc braucht k + 2)";
-    case SkipReason::kUnitUnknown:
+    case FormulaSkipReason::kUnitUnknown:
       return "Einheit von x unbekannt (--unit nm oder --unit um)";
-    case SkipReason::kNoMinimum:
+    case FormulaSkipReason::kNoMinimum:
       return "kein Minimum gefunden";
-    case SkipReason::kResidualsNotFinite:
+    case FormulaSkipReason::kResidualsNotFinite:
       return "Residuen nicht endlich";
-    case SkipReason::kNone:
+    case FormulaSkipReason::kNone:
       break;
   }
   return "";

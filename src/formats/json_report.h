@@ -8,7 +8,6 @@
 namespace hartmann {
 
 // One JSON object on one line (JSON Lines); the keys are listed in docs/report.md.
-void WriteJsonReport(const FileReport& report, const MeasurementTable& table,
-                     const ReportOptions& options, ReportOutput& out);
+void WriteJsonReport(const FileReport& report, const ReportOptions& options, ReportOutput& out);
 
 }  // namespace hartmann

@@ -85,6 +85,16 @@ void PutAlignedFloat(LineBuffer& line, float value, std::size_t width) {
   Align(line, from, width);
 }
 
+void PutAlignedShortest(LineBuffer& line, double value, std::size_t width) {
+  char* const from = line.end;
+  if (std::isfinite(value)) {
+    line.end = std::to_chars(line.end, Limit(line), value).ptr;
+  } else {
+    PutName(line, value);
+  }
+  Align(line, from, width);
+}
+
 void PutAlignedSignificant(LineBuffer& line, double value, int digits, std::size_t width) {
   char* const from = line.end;
   if (std::isfinite(value)) {

@@ -32,6 +32,7 @@ void PutShortestFloat(LineBuffer& line, float value);
 void PutShortestDouble(LineBuffer& line, double value);
 // For people: right-aligned within width characters; NaN and infinities by name.
 void PutAlignedFloat(LineBuffer& line, float value, std::size_t width);
+void PutAlignedShortest(LineBuffer& line, double value, std::size_t width);
 void PutAlignedSignificant(LineBuffer& line, double value, int digits, std::size_t width);
 void PutAlignedInteger(LineBuffer& line, std::int64_t value, std::size_t width);
 inline std::string_view Text(const LineBuffer& line) {

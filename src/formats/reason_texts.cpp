@@ -4,6 +4,7 @@
 
 #include "fit/parameter_cycle.h"
 #include "formats/number_text.h"
+#include "measurements/read_description_wording.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -37,8 +38,57 @@ std::string NoFitText(const FileReport& r) {
       return "Iteration " + std::to_string(why.iteration) +
              " ergab keine endlichen Parameter (ein x liegt auf dem Pol x0, oder die "
              "Normalgleichungen sind singulär)";
+    case NoFitCause::kRunaway:
+      return std::string("die Formel hat für diese Daten kein Minimum: x0 läuft gegen ") +
+             (why.direction < 0.0 ? "−∞" : "+∞") + " — die Messwerte liegen fast auf einer Geraden";
+    case NoFitCause::kBadUncertainty:
+      return "Zeile " + std::to_string(why.line) + ": die Unsicherheit ist " +
+             std::string(UncertaintyProblemText(r.read.first_bad_uncertainty)) + " („" +
+             r.read.first_bad_uncertainty_text +
+             "“); jede Unsicherheit muss eine Zahl größer als 0 sein";
+    case NoFitCause::kSingular:
+      return "die Daten bestimmen nicht alle drei Parameter (die Normalgleichungen sind "
+             "singulär, etwa weil alle n gleich sind); nötig sind mindestens drei Paare mit "
+             "verschiedenem x und verschiedenem n";
   }
   return "";
+}
+
+namespace {
+
+// A number in a German sentence: the decimal comma.
+std::string GermanNumber(std::string text) {
+  for (char& ch : text) {
+    if (ch == '.') ch = ',';
+  }
+  return text;
+}
+
+std::string PValue(double p) {
+  if (p < 1e-6) return "p < 10⁻⁶";
+  return "p = " + GermanNumber(SignificantDigits(p, 2));
+}
+
+}  // namespace
+
+std::string ChiSquareVerdict(const FileReport& r) {
+  const double p = r.chi2_p;
+  if (std::isnan(p)) return "Ohne Freiheitsgrade sagt χ² nichts über die Unsicherheiten.";
+  const std::string ratio = GermanNumber(SignificantDigits(std::sqrt(r.chi2_dof), 2));
+  if (p < 0.01) {
+    return "Die Streuung ist " + ratio + "-mal größer als angegeben (" + PValue(p) + ")";
+  }
+  if (p > 0.99) {
+    return "Die Streuung ist kleiner als angegeben, das " + ratio + "-fache (" + PValue(p) +
+           "): die Unsicherheiten sind wohl zu groß angesetzt";
+  }
+  return "Die Streuung passt zu den angegebenen Unsicherheiten (" + PValue(p) + ")";
+}
+
+std::string LeftOutText(const FileReport& r) {
+  return Count(r.read.skipped_lines, "Datenzeile", "Datenzeilen") + " von " +
+         std::to_string(r.read.data_lines) +
+         " nicht lesbar und übergangen (mehr als 1 %); die Hinweise zum Lesen nennen sie";
 }
 
 std::string NoFitKey(const FileReport& r) {
@@ -55,6 +105,16 @@ std::string NoFitKey(const FileReport& r) {
              "lie on a straight line)";
     case NoFitCause::kIterationNotFinite:
       return "iteration " + std::to_string(why.iteration) + " gave parameters that are not finite";
+    case NoFitCause::kRunaway:
+      return std::string("the formula has no minimum for these data: x0 runs off to ") +
+             (why.direction < 0.0 ? "-infinity" : "+infinity") +
+             " (the values lie almost on a straight line)";
+    case NoFitCause::kBadUncertainty:
+      return "line " + std::to_string(why.line) + ": the uncertainty is " +
+             std::string(UncertaintyProblemKey(r.read.first_bad_uncertainty)) +
+             "; every uncertainty must be a number above 0";
+    case NoFitCause::kSingular:
+      return "the data do not determine all three parameters (singular normal equations)";
   }
   return "";
 }
@@ -68,7 +128,32 @@ std::string CycleText(const FitRun& run) {
          " und ändern sich dabei nur in den letzten Stellen (Rundung)";
 }
 
+// The double fit: damped Gauss–Newton from the better of two start curves.
+std::string DoubleFitEndText(const FileReport& r) {
+  const FitRun& run = r.run;
+  const std::string iterations = Count(run.iterations, "Iteration", "Iterationen");
+  const std::string start =
+      r.double_fit.second_start_won
+          ? "; Startwerte aus dem ersten, mittleren und letzten Paar nach x (die aus der "
+            "Reihenfolge der Datei führten zu einem höheren Minimum)"
+          : "";
+  switch (run.end) {
+    case FitEnd::kConverged:
+      return "konvergiert nach " + iterations +
+             " (der letzte volle Schritt ist kleiner als 10⁻⁶ jedes mittleren Fehlers)" + start;
+    case FitEnd::kNotConverged:
+      return "nicht konvergiert nach " + iterations +
+             " (--max-iterations); die Werte sind die mit der kleinsten Quadratsumme" + start;
+    case FitEnd::kIterationsRun:
+      return iterations + " wie verlangt (--iterations), ohne Konvergenztest" + start;
+    case FitEnd::kNoFit:
+      break;
+  }
+  return "keine Anpassung möglich: " + NoFitText(r);
+}
+
 std::string FitEndText(const FileReport& r) {
+  if (r.precision == Precision::kDouble) return DoubleFitEndText(r);
   const FitRun& run = r.run;
   const std::string iterations = Count(run.iterations, "Iteration", "Iterationen");
   switch (run.end) {
@@ -99,8 +184,16 @@ std::string WarningText(const FileReport& r, ReportWarning warning) {
       return "weniger als vier Paare: keine Freiheitsgrade, also keine Fehlerabschätzung";
     case ReportWarning::kErrorsNotFinite:
       return "die mittleren Fehler sind nicht bestimmbar (unendlich oder NaN)";
+    case ReportWarning::kUnitContradicted:
+      return std::string("--unit ") + std::string(UnitKey(r.unit.unit)) +
+             " passt nicht zu den Daten: kein x liegt zwischen " +
+             (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
+             (r.unit.likely == XUnit::kUnknown
+                  ? ""
+                  : std::string("; die Daten sehen nach ") + std::string(UnitText(r.unit.likely)) +
+                        " aus (--unit " + std::string(UnitKey(r.unit.likely)) + ")");
     case ReportWarning::kPoleInsideData:
-      return "der Pol x0 = " + SignificantDigits(r.run.parameters.x0, 7) +
+      return "der Pol x0 = " + SignificantDigits(r.parameters.x0, 7) +
              " liegt im Bereich der Daten (x von " + SignificantDigits(r.data.x_min, 7) + " bis " +
              SignificantDigits(r.data.x_max, 7) +
              "): zwischen den Punkten ist die Kurve unbrauchbar";
@@ -121,10 +214,10 @@ std::string ProblemText(const FileReport& r) {
   if (!r.has_fit) {
     add("no fit: " + NoFitKey(r));
   } else {
-    const MeanErrors& m = r.run.mean_errors;
+    const HartmannValues& m = r.errors;
     if (r.pairs < 4) {
       add("no error estimate: fewer than four pairs");
-    } else if (!std::isfinite(m.m_n0) || !std::isfinite(m.m_c) || !std::isfinite(m.m_x0) ||
+    } else if (!std::isfinite(m.n0) || !std::isfinite(m.c) || !std::isfinite(m.x0) ||
                !std::isfinite(r.covariance.m0)) {
       add("mean errors not finite");
     }
@@ -135,13 +228,37 @@ std::string ProblemText(const FileReport& r) {
     if (!std::isfinite(r.data.residual_rms) || !std::isfinite(r.data.residual_max)) {
       add("residuals not finite");
     }
-    bool at_not_finite = false;
-    for (const AtResult& at : r.at)
-      at_not_finite = at_not_finite || (at.has_value && !Finite(at.n));
-    if (at_not_finite) add("an index at a position is not finite");
-    if (r.has_abbe && (!Finite(r.abbe.vd) || !Finite(r.abbe.ve) ||
-                       !std::isfinite(r.abbe.d.n.value) || !std::isfinite(r.abbe.e.n.value))) {
-      add("an Abbe number is not finite");
+    if (r.precision == Precision::kFloat) {
+      bool at_not_finite = false;
+      for (const AtResult& at : r.at)
+        at_not_finite = at_not_finite || (at.has_value && !Finite(at.n));
+      if (at_not_finite) add("an index at a position is not finite");
+      if (r.has_abbe && (!Finite(r.abbe.vd) || !Finite(r.abbe.ve) ||
+                         !std::isfinite(r.abbe.d.n.value) || !std::isfinite(r.abbe.e.n.value))) {
+        add("an Abbe number is not finite");
+      }
+    } else {
+      // Say which is missing: a value, or only its error (which the lack of an error
+      // estimate above already explains).
+      const bool estimate = r.pairs >= 4;
+      bool at_value = false;
+      bool at_error = false;
+      for (const AtResult& at : r.at) {
+        if (!at.has_value) continue;
+        at_value = at_value || !std::isfinite(at.n.value);
+        at_error = at_error || !std::isfinite(at.n.error);
+      }
+      if (at_value) add("an index at a position is not finite");
+      if (at_error && estimate) add("the error of an index at a position is not finite");
+      if (r.has_abbe) {
+        const AbbeResult& a = r.abbe;
+        if (!std::isfinite(a.vd.value) || !std::isfinite(a.ve.value) ||
+            !std::isfinite(a.d.n.value) || !std::isfinite(a.e.n.value)) {
+          add("an Abbe number is not finite");
+        } else if (estimate && (!std::isfinite(a.vd.error) || !std::isfinite(a.ve.error))) {
+          add("the error of an Abbe number is not finite");
+        }
+      }
     }
   }
   if (r.unit.unit == XUnit::kUnknown) {

@@ -13,6 +13,7 @@
 #include "formats/physicist_rounding.h"
 #include "formats/reason_texts.h"
 #include "measurements/note_wording.h"
+#include "measurements/read_description_wording.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -42,6 +43,22 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "+Infinity" : "-Infinity";
   return ShortestFloat(value);
+}
+
+// An x as read: a float's shortest text, or a double's.
+std::string XText(const FileReport& r, double x) {
+  if (r.precision == Precision::kFloat) return FloatText(static_cast<float>(x));
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "+Infinity" : "-Infinity";
+  return ShortestDouble(x);
+}
+
+void PutAlignedReal(LineBuffer& row, double value, bool floats, std::size_t width) {
+  if (floats) {
+    PutAlignedFloat(row, static_cast<float>(value), width);
+  } else {
+    PutAlignedShortest(row, value, width);
+  }
 }
 
 std::string UnitSuffix(const FileReport& r) {
@@ -81,21 +98,49 @@ void WriteNotes(const FileReport& r, ReportOutput& out) {
   if (!advice.empty()) Line(out, "  " + advice);
 }
 
+void WriteLenientNotes(const FileReport& r, ReportOutput& out) {
+  const std::vector<std::string> lines = DescribeLineNotes(r.read);
+  if (lines.empty()) {
+    Line(out, "Hinweise zum Lesen: keine (jede Zeile ist ein Paar)");
+    return;
+  }
+  Line(out, "Hinweise zum Lesen:");
+  for (const std::string& line : lines) Line(out, "  " + line);
+}
+
 void WriteParameters(const FileReport& r, ReportOutput& out) {
-  const ModelParameters& p = r.run.parameters;
-  const MeanErrors& m = r.run.mean_errors;
+  const HartmannValues& p = r.parameters;
+  const HartmannValues& m = r.errors;
+  const bool floats = r.precision == Precision::kFloat;
   Line(out, "Parameter mit mittlerem Fehler:");
-  Line(out, "  n0 = " + ValueWithError(p.n0, m.m_n0, true));
-  Line(out, "  c  = " + ValueWithError(p.c, m.m_c, true));
-  Line(out, "  x0 = " + ValueWithError(p.x0, m.m_x0, true));
+  Line(out, "  n0 = " + ValueWithError(p.n0, m.n0, floats));
+  Line(out, "  c  = " + ValueWithError(p.c, m.c, floats));
+  Line(out, "  x0 = " + ValueWithError(p.x0, m.x0, floats));
 }
 
 void WriteQuality(const FileReport& r, ReportOutput& out) {
   const DataSummary& d = r.data;
   Line(out, "Güte der Anpassung:");
   Line(out, "  Freiheitsgrade N - 3 = " + std::to_string(r.pairs - 3));
-  Line(out, "  mittlerer Fehler der Gewichtseinheit m0 = √(vv / (N - 3)) = " +
-                SignificantDigits(r.covariance.m0, 3));
+  if (r.precision == Precision::kDouble && r.pairs == 3) {
+    Line(out,
+         "  mittlerer Fehler der Gewichtseinheit m0: keiner (drei Paare lassen keinen "
+         "Freiheitsgrad für eine Fehlerabschätzung)");
+  } else {
+    Line(out, "  mittlerer Fehler der Gewichtseinheit m0 = √(vv / (N - 3)) = " +
+                  SignificantDigits(r.covariance.m0, 3));
+  }
+  if (r.weighted) {
+    Line(out, "  gewichtet mit den Unsicherheiten der Spalte " + std::to_string(r.read.s.number) +
+                  ": χ² = " + SignificantDigits(r.chi2, 4) +
+                  ", χ²/(N - 3) = " + SignificantDigits(r.chi2_dof, 3) +
+                  ", P(χ² größer) = " + SignificantDigits(r.chi2_p, 2));
+    Line(out, "  " + ChiSquareVerdict(r));
+    Line(out, r.errors_scaled
+                  ? "  mittlere Fehler aus den Unsicherheiten mal √(χ²/(N - 3)) (--scale-errors)"
+                  : "  mittlere Fehler aus den Unsicherheiten allein (mit --scale-errors mal "
+                    "√(χ²/(N - 3)))");
+  }
   Line(out, "  Residuen n - n_fit: RMS " + SignificantDigits(d.residual_rms, 3) + ", größtes " +
                 SignificantDigits(d.residual_max, 3) + " in Zeile " +
                 std::to_string(d.residual_max_line));
@@ -120,6 +165,8 @@ void WriteUnit(const FileReport& r, ReportOutput& out) {
     Line(out,
          "Einheit von x: unbekannt (nicht jedes x liegt zwischen 180 und 3000 oder zwischen "
          "0.18 und 3); Fraunhofer-Linien und Abbe-Zahlen gibt es mit --unit nm oder --unit um");
+  } else if (r.unit.from_heading) {
+    Line(out, "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)");
   } else if (r.unit.guessed) {
     Line(out, "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
                   (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
@@ -182,31 +229,35 @@ void WriteAbbe(const FileReport& r, ReportOutput& out) {
 }
 
 void WriteRange(const FileReport& r, ReportOutput& out) {
-  Line(out, "Bereich der Daten: x von " + FloatText(r.data.x_min) + " bis " +
-                FloatText(r.data.x_max) + UnitSuffix(r) + " (außerhalb davon ist extrapoliert)");
+  Line(out, "Bereich der Daten: x von " + XText(r, r.data.x_min) + " bis " +
+                XText(r, r.data.x_max) + UnitSuffix(r) + " (außerhalb davon ist extrapoliert)");
 }
 
-void WriteResiduals(const FileReport& r, const MeasurementTable& table, ReportOutput& out) {
-  const ModelParameters& p = r.run.parameters;
-  const std::size_t width = std::max<std::size_t>(5, std::to_string(table.count).size());
+void WriteResiduals(const FileReport& r, ReportOutput& out) {
+  const ReportPairs& pairs = r.source;
+  const std::int64_t count = pairs.Count();
+  const bool floats = r.precision == Precision::kFloat;
+  const std::size_t width =
+      std::max<std::size_t>(5, std::to_string(count == 0 ? 0 : pairs.Line(count - 1)).size());
   Line(out, "Residuen (--residuals):");
   Line(out, "  " + RightAligned("Zeile", width) + "  " + RightAligned("x", 14) + "  " +
                 RightAligned("n", 14) + "  " + RightAligned("n_fit", 16) + "  " +
                 RightAligned("n - n_fit", 10));
-  for (std::int64_t i = 1; i <= table.count; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    const double fitted = FittedIndex(p, table.x[k]);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const double x = pairs.X(i);
+    const double n = pairs.N(i);
+    const double fitted = HartmannIndex(r.parameters, x);
     LineBuffer row;
     PutText(row, "  ");
-    PutAlignedInteger(row, i, width);
+    PutAlignedInteger(row, pairs.Line(i), width);
     PutText(row, "  ");
-    PutAlignedFloat(row, table.x[k], 14);
+    PutAlignedReal(row, x, floats, 14);
     PutText(row, "  ");
-    PutAlignedFloat(row, table.n[k], 14);
+    PutAlignedReal(row, n, floats, 14);
     PutText(row, "  ");
     PutAlignedSignificant(row, fitted, 10, 16);
     PutText(row, "  ");
-    PutAlignedSignificant(row, double{table.n[k]} - fitted, 3, 10);
+    PutAlignedSignificant(row, n - fitted, 3, 10);
     PutText(row, "\n");
     Emit(out, Text(row));
   }
@@ -223,17 +274,23 @@ std::string ValueWithError(double value, double error, bool float_value) {
   return plain + " (Fehler nicht bestimmbar)";
 }
 
-void WriteTextReport(const FileReport& r, const MeasurementTable& table,
-                     const ReportOptions& options, ReportOutput& out) {
+void WriteTextReport(const FileReport& r, const ReportOptions& options, ReportOutput& out) {
   Line(out, "Datei: " + ToUtf8(r.path));
   if (!r.loaded) {
     Line(out, "Die Datei kann nicht geladen werden: " + ToUtf8(r.load_reason));
     Line(out, "");
     return;
   }
-  Line(out, "Gelesen: " + Count(r.pairs, "Paar", "Paare") + " (eine Zeile je Paar), " +
-                std::string(EncodingText(r.notes.encoding)));
-  WriteNotes(r, out);
+  if (r.lenient) {
+    Line(out, "Gelesen: " + Count(r.pairs, "Paar", "Paare") + " aus " +
+                  Count(r.read.lines, "Zeile", "Zeilen") + ", " +
+                  std::string(EncodingName(r.read.encoding)) + "; " + DescribeDialect(r.read));
+    WriteLenientNotes(r, out);
+  } else {
+    Line(out, "Gelesen: " + Count(r.pairs, "Paar", "Paare") + " (eine Zeile je Paar), " +
+                  std::string(EncodingText(r.notes.encoding)));
+    WriteNotes(r, out);
+  }
   Line(out, "Modell: n = n0 + c / (x - x0)");
   Line(out, "Anpassung: " + FitEndText(r));
   Line(out, "");
@@ -273,7 +330,7 @@ void WriteTextReport(const FileReport& r, const MeasurementTable& table,
   }
   if (r.has_fit && options.residuals) {
     Line(out, "");
-    WriteResiduals(r, table, out);
+    WriteResiduals(r, out);
   }
   Line(out, "");
 }

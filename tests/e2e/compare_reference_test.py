@@ -34,10 +34,6 @@ import compare_reference as cr  # noqa: E402
 SS_TOLERANCE = {'hartmann': 1e-9, 'cauchy': 1e-9, 'conrady': 1e-9,
                 'schott': 1e-3, 'sellmeier2': 1e-3, 'sellmeier3': 1e-3}
 STATISTICS_TOLERANCE = 1e-9
-# Twelve exact pairs over 400–700 nm leave the three-term formula's six parameters a long flat
-# valley whose sum changes by parts in a thousand along it; the engine stops there (no step
-# lowers the sum any more) 0.2 % above the reference's lowest point. Held to 1 % here.
-FLAT_VALLEYS = {('fused silica', 400, 700, 12): {'sellmeier3': 1e-2}}
 CLEAR_MARGIN = 10.0
 
 # (glass, nm from, nm to, pairs, noise, decimals, unit, seed)
@@ -163,8 +159,7 @@ def main(argv):
                 r = ref['models'].get(name)
                 if r is None:
                     continue
-                tolerance = FLAT_VALLEYS.get(case[:4], {}).get(name, SS_TOLERANCE[name])
-                limit = r['ss'] * (1 + tolerance) + 1e-30
+                limit = r['ss'] * (1 + SS_TOLERANCE[name]) + 1e-30
                 if entry['ss'] > limit:
                     failures.append('%s %s: ss %r above the reference\'s %r' % (
                         label, name, entry['ss'], r['ss']))

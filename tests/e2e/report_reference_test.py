@@ -101,7 +101,8 @@ def main():
         with open(os.path.join(cases, "manifest.txt")) as manifest:
             names = [line.split()[0] for line in manifest if line.strip()]
         for arguments in CONFIGURATIONS:
-            run = subprocess.run([program, "--report", "--format", "json"] + arguments + names,
+            run = subprocess.run([program, "--report", "--precision", "float", "--format", "json"]
+                                 + arguments + names,
                                  cwd=cases, capture_output=True, env=env, timeout=600)
             lines = run.stdout.decode("utf-8").splitlines()
             if len(lines) != len(names):
@@ -140,7 +141,8 @@ def main():
             if not r.get("has_fit"):
                 continue
             expected = "".join(line + "\n" for line in rr.text_report(r))
-            run = subprocess.run([program, "--report", "--at", "d", name], cwd=cases,
+            run = subprocess.run([program, "--report", "--precision", "float", "--at", "d", name],
+                                 cwd=cases,
                                  capture_output=True, env=env, timeout=120)
             texts += 1
             if run.stdout.decode("utf-8") != expected:

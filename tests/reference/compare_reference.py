@@ -32,10 +32,6 @@ import sys
 import numpy as np
 from scipy.optimize import least_squares
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import hartmann_reference as h  # noqa: E402
 
 MODELS = ['hartmann', 'cauchy', 'conrady', 'schott', 'sellmeier2', 'sellmeier3']
 NAMES = {
@@ -315,9 +311,15 @@ def unit_of(x, choice=None):
 
 
 def read_pairs(path):
-    """x and n as the program holds them: each number rounded to float, then in double."""
-    count, xs, ns = h.read_measurement_file(path)
-    return np.array(xs[1:count + 1], dtype=float), np.array(ns[1:count + 1], dtype=float)
+    """x and n as the report holds them: each number of a plain "x,n" line as the nearest
+    double."""
+    xs, ns = [], []
+    with open(path) as handle:
+        for line in handle:
+            x_text, n_text = line.strip().split(',')
+            xs.append(float(x_text))
+            ns.append(float(n_text))
+    return np.array(xs, dtype=float), np.array(ns, dtype=float)
 
 
 def glass_file_text(glass, lo_nm, hi_nm, count, noise, decimals, unit, seed):

@@ -284,7 +284,9 @@ def report(path, data, options):
     """The report of one file as a dict of the JSON keys (floats and doubles as
     Python floats, None for null), with a few extra keys for the text."""
     table = h.read_measurement_bytes(data) if data is not None else None
-    r = {'schema': 1, 'file': path}
+    r = {'schema': 2, 'precision': 'float', 'file': path, 'read': None,
+         'weighted': False, 'errors_scaled': False, 'chi2': None, 'chi2_dof': None,
+         'chi2_p': None}
     if table is None or table[0] == 0:
         r.update(loaded=False, pairs=None, notes=None, iterations=None, converged=False,
                  problem='cannot read the file: ' + (options.get('reason') or
@@ -311,8 +313,11 @@ def report(path, data, options):
              iterations=run['iterations'],
              converged={'converged': True, 'iterations_run': None}.get(run['end'], False),
              end=run['end'], cycle=run['cycle'], unit=unit, unit_guessed=guessed,
-             x_min=summary[0], x_max=summary[1], has_fit=has_fit, table=table)
-    within = lambda x: summary[0] <= x <= summary[1]
+             x_min=summary[0], x_max=summary[1], has_fit=has_fit, table=table,
+             read={'strict': True, 'encoding': {'UTF-8': 'utf-8', 'UTF-16 LE': 'utf-16le',
+                                                'UTF-16 BE': 'utf-16be'}[encoding]})
+    # Within the data's range as read: a position compared as the float it reads as.
+    within = lambda x: summary[0] <= h.f32(x) <= summary[1]
     cov = None
     if has_fit:
         inv, m0, cov, corr = covariance(run['result'], count)
@@ -408,8 +413,9 @@ def problem(r):
     return '; '.join(parts) or None
 
 
-JSON_KEYS = ['schema', 'file', 'pairs', 'notes', 'iterations', 'converged', 'n0', 'c', 'x0',
-             'n0_error', 'c_error', 'x0_error', 'm0', 'dof', 'correlation', 'residual_rms',
+JSON_KEYS = ['schema', 'precision', 'file', 'pairs', 'notes', 'read', 'iterations', 'converged',
+             'n0', 'c', 'x0', 'n0_error', 'c_error', 'x0_error', 'm0', 'dof', 'weighted',
+             'errors_scaled', 'chi2', 'chi2_dof', 'chi2_p', 'correlation', 'residual_rms',
              'residual_max', 'residual_max_line', 'unit', 'at', 'abbe', 'problem']
 AT_KEYS = ['x', 'name', 'n', 'error', 'extrapolated']
 

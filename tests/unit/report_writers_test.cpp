@@ -53,7 +53,7 @@ TEST(ReportWriters, TheLoadNotesAppearInTextAndJson) {
   const FileReport report = ComputeFileReport(u"headed.csv", table, HeadedNotes(), options);
   ASSERT_TRUE(report.has_fit);
   const std::string text =
-      Captured([&](ReportOutput& out) { WriteTextReport(report, table, options, out); });
+      Captured([&](ReportOutput& out) { WriteTextReport(report, options, out); });
   EXPECT_NE(text.find("Hinweise zum Lesen:\n"
                       "  1 Zeile ohne Komma\n"
                       "  1 Zeile mit einem Feld ohne Zahl\n"
@@ -63,7 +63,7 @@ TEST(ReportWriters, TheLoadNotesAppearInTextAndJson) {
             std::string::npos)
       << text;
   const std::string json =
-      Captured([&](ReportOutput& out) { WriteJsonReport(report, table, options, out); });
+      Captured([&](ReportOutput& out) { WriteJsonReport(report, options, out); });
   EXPECT_NE(
       json.find("\"notes\":[{\"line\":1,\"kind\":\"no_number\",\"text\":\"lambda,\\\"n\\\"\"},"
                 "{\"line\":9,\"kind\":\"no_comma\",\"text\":\"\"}]"),
@@ -78,24 +78,29 @@ TEST(ReportWriters, AFileThatCannotBeReadStillHasItsObjectAndRow) {
   options.at = {AtPosition{0.0, "d", "d"}, AtPosition{632.8, "", "632.8"}};
   const MeasurementTable empty;
   const FileReport report = UnreadableFileReport(u"weg, \"alt\".csv", u"No such file or directory");
-  EXPECT_EQ(Captured([&](ReportOutput& out) { WriteTextReport(report, empty, options, out); }),
+  EXPECT_EQ(Captured([&](ReportOutput& out) { WriteTextReport(report, options, out); }),
             "Datei: weg, \"alt\".csv\n"
             "Die Datei kann nicht geladen werden: No such file or directory\n\n");
-  EXPECT_EQ(Captured([&](ReportOutput& out) { WriteJsonReport(report, empty, options, out); }),
-            "{\"schema\":1,\"file\":\"weg, \\\"alt\\\".csv\",\"pairs\":null,\"notes\":null,"
+  EXPECT_EQ(Captured([&](ReportOutput& out) { WriteJsonReport(report, options, out); }),
+            "{\"schema\":2,\"precision\":\"double\",\"file\":\"weg, \\\"alt\\\".csv\","
+            "\"pairs\":null,\"notes\":null,\"read\":null,"
             "\"iterations\":null,\"converged\":false,\"n0\":null,\"c\":null,\"x0\":null,"
             "\"n0_error\":null,\"c_error\":null,\"x0_error\":null,\"m0\":null,\"dof\":null,"
-            "\"correlation\":null,\"residual_rms\":null,\"residual_max\":null,"
+            "\"weighted\":false,\"errors_scaled\":false,\"chi2\":null,\"chi2_dof\":null,"
+            "\"chi2_p\":null,\"correlation\":null,\"residual_rms\":null,\"residual_max\":null,"
             "\"residual_max_line\":null,\"unit\":null,\"at\":[],\"abbe\":null,"
             "\"problem\":\"cannot read the file: No such file or directory\"}\n");
   EXPECT_EQ(Captured([&](ReportOutput& out) {
               WriteCsvHeader(options, out);
               WriteCsvRow(report, options, out);
             }),
-            "file,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,dof,"
-            "corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,n(d),n(632.8),problem\r\n"
-            "\"weg, \"\"alt\"\".csv\",,,false,,,,,,,,,,,,,,,"
-            "cannot read the file: No such file or directory\r\n");
+            "file,precision,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,"
+            "dof,corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,chi2,chi2_dof,chi2_p,nd,vd,"
+            "vd_error,ne,ve,ve_error,n(d),n(d)_error,n(632.8),n(632.8)_error,problem,"
+            "problem_de\r\n"
+            "\"weg, \"\"alt\"\".csv\",double,,,false,,,,,,,,,,,,,,,,,,,,,,,,,,"
+            "cannot read the file: No such file or directory,"
+            "Die Datei kann nicht geladen werden: No such file or directory\r\n");
 }
 
 TEST(PlotFiles, PicturesAreNamedAfterTheirDataFiles) {
