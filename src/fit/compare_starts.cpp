@@ -227,7 +227,7 @@ std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sam
 // millionth: in the flat valleys of the Sellmeier sums a fit may stop where the steps have
 // become small against the large mean errors there, and a fresh start of the damping takes
 // it further down.
-constexpr int kMostRestarts = 4;
+constexpr int kMostRestarts = 1;
 LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresFit fit,
                           const LeastSquaresOptions& options) {
   for (int round = 0; round < kMostRestarts && Usable(fit); ++round) {
@@ -240,6 +240,11 @@ LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresF
   return fit;
 }
 
+// The ladder ends at rungs of this many pairs: their steps cost little, and the few steps left
+// on all pairs take a fit the rest of the way. (More rungs above it, with few steps each,
+// cost seconds on 10^7 pairs and lowered the sum of a flat valley by parts in 10^5 only.)
+constexpr std::size_t kLargestRung = 20000;
+
 FitData Rung(const SampleLadder& ladder, std::size_t r) {
   const PairSample& s = ladder.rungs[r];
   return FitData{s.x, s.n, s.sigma, ladder.x_scale};
@@ -250,22 +255,40 @@ FitData FirstRung(const SampleLadder& ladder, const FitData& all) {
   return ladder.rungs.empty() ? all : Rung(ladder, 0);
 }
 
-// A fit of the smallest rung taken up the ladder to all pairs. A rung where the fit loses
-// its minimum keeps the fit from below.
-LeastSquaresFit Climb(const Model& model, const SampleLadder& ladder, const FitData& all,
-                      LeastSquaresFit fit, const ClimbOptions& options) {
-  if (ladder.rungs.empty() || !Usable(fit)) return fit;
+// A fit taken up the ladder from rung `from` to the rungs of at most `most` pairs. A rung
+// where the fit loses its minimum keeps the fit from below.
+LeastSquaresFit ClimbRungs(const Model& model, const SampleLadder& ladder, LeastSquaresFit fit,
+                           std::size_t from, std::size_t most, std::int64_t iterations,
+                           const ClimbOptions& options) {
   LeastSquaresOptions upper = options.first;
-  upper.max_iterations = options.upper_iterations;
-  for (std::size_t r = 1; r < ladder.rungs.size(); ++r) {
+  upper.max_iterations = iterations;
+  for (std::size_t r = from; r < ladder.rungs.size() && Usable(fit); ++r) {
+    if (ladder.rungs[r].x.size() > most) break;
     const LeastSquaresFit next = FitLeastSquares(model, Rung(ladder, r), fit.p, upper);
     if (Usable(next)) fit = next;
   }
-  upper.max_iterations = options.all_iterations;
-  return FitLeastSquares(model, all, fit.p, upper);
+  return fit;
 }
 
-// The best of the smallest rung's fits, each restarted there and climbed to all pairs.
+// Up to this many pairs the last steps on all pairs go on to the minimum; above it a few
+// steps take the fit of the largest rung close enough.
+constexpr std::size_t kFittedThrough = 2000;
+
+// The last steps, on all pairs.
+LeastSquaresFit OnAllPairs(const Model& model, const SampleLadder& ladder, const FitData& all,
+                           const LeastSquaresFit& fit, const ClimbOptions& options) {
+  if (ladder.rungs.empty() || !Usable(fit)) return fit;
+  LeastSquaresOptions last = options.first;
+  if (all.x.size() <= kFittedThrough) {
+    // Restarted compares sums, so it starts from a fit of all pairs, not of a rung.
+    return Restarted(model, all, FitLeastSquares(model, all, fit.p, last), last);
+  }
+  last.max_iterations = options.all_iterations;
+  return LowerFit(LeastSquaresFit{}, FitLeastSquares(model, all, fit.p, last));
+}
+
+// The best of the smallest rung's fits, each restarted there and climbed to the top rung; the
+// lowest of them there (all on the same pairs, so their sums compare) goes on to all pairs.
 LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const FitData& all,
                        const std::vector<LeastSquaresFit>& candidates,
                        const ClimbOptions& options) {
@@ -273,9 +296,10 @@ LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const Fit
   const FitData first = FirstRung(ladder, all);
   for (const LeastSquaresFit& candidate : candidates) {
     const LeastSquaresFit settled = Restarted(model, first, candidate, options.first);
-    best = LowerFit(best, Climb(model, ladder, all, settled, options));
+    best = LowerFit(best, ClimbRungs(model, ladder, settled, 1, kLargestRung,
+                                     options.upper_iterations, options));
   }
-  return best;
+  return OnAllPairs(model, ladder, all, best, options);
 }
 
 }  // namespace
@@ -301,7 +325,7 @@ SampleLadder MakeSampleLadder(const FitData& data, std::span<const std::size_t> 
                               std::size_t smallest, double x_scale) {
   SampleLadder ladder;
   ladder.x_scale = x_scale;
-  for (std::size_t size = smallest; size < data.x.size(); size *= 10) {
+  for (std::size_t size = smallest; size < data.x.size() && size <= kLargestRung; size *= 10) {
     ladder.rungs.push_back(EvenSample(data, order, size));
   }
   return ladder;
@@ -325,8 +349,11 @@ LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
   const LeastSquaresFit start =
       FitLeastSquares(kSchottSquare, squares, Parameters{}, options.first);
   if (!Usable(start)) return LeastSquaresFit{};
-  const LeastSquaresFit fit = FitLeastSquares(*FindModel("schott"), first, start.p, options.first);
-  return Climb(*FindModel("schott"), ladder, all, fit, options);
+  const Model& schott = *FindModel("schott");
+  const LeastSquaresFit fit = FitLeastSquares(schott, first, start.p, options.first);
+  const LeastSquaresFit shared =
+      ClimbRungs(schott, ladder, fit, 1, kLargestRung, options.upper_iterations, options);
+  return OnAllPairs(schott, ladder, all, shared, options);
 }
 
 SellmeierFits FitSellmeier(const FitData& all, const SampleLadder& ladder,
@@ -338,7 +365,7 @@ SellmeierFits FitSellmeier(const FitData& all, const SampleLadder& ladder,
   options.max_iterations = climb.screen_iterations;
   const Model& two = *FindModel("sellmeier2");
   const Model& three = *FindModel("sellmeier3");
-  constexpr std::size_t kKeep = 2;
+  constexpr std::size_t kKeep = 4;
 
   // Two terms from each glass: its two ultraviolet terms, and the two merged into one beside
   // the infrared term.

@@ -35,8 +35,8 @@ struct ClimbOptions {
   // Iterations of each of the many starts: enough to tell which valleys are the lowest, few
   // enough that a start lost on a flat ridge or running off costs little.
   std::int64_t screen_iterations = 100;
-  std::int64_t upper_iterations = 100;
-  std::int64_t all_iterations = 30;
+  std::int64_t upper_iterations = 50;
+  std::int64_t all_iterations = 10;
 };
 
 // The lower of two fits (a fit without a minimum or with a sum that is not finite loses).
