@@ -17,7 +17,9 @@
 #include "adjustment/gather_normal_sums.h"
 #include "adjustment/run_adjustment_iteration.h"
 #include "measurements/parse_decimal.h"
+#include "measurements/read_lab_pairs.h"
 #include "measurements/read_measurement_file.h"
+#include "measurements/read_strict_pairs.h"
 #include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
 #include "tests/support/literal_normal_sums.h"
@@ -114,6 +116,28 @@ void BM_ReadMeasurementFile(benchmark::State& state) {
   SetCounters(state, table.count, g_file_bytes);
 }
 
+// The report's readings into doubles: the lenient one (the dialect found, the plain lines
+// read straight from the fill) and the strict one (the interactive line rules, line by line).
+void BM_ReadLabPairs(benchmark::State& state) {
+  PairTable table;
+  ReadDescription read;
+  for (auto _ : state) {
+    ReadLabPairs(g_path, {}, table, read);
+    benchmark::DoNotOptimize(table.x.data());
+  }
+  SetCounters(state, static_cast<std::int64_t>(table.x.size()), g_file_bytes);
+}
+
+void BM_ReadStrictPairs(benchmark::State& state) {
+  PairTable table;
+  LoadNotes notes;
+  for (auto _ : state) {
+    ReadStrictPairs(g_path, table, notes);
+    benchmark::DoNotOptimize(table.x.data());
+  }
+  SetCounters(state, static_cast<std::int64_t>(table.x.size()), g_file_bytes);
+}
+
 // The fields of the file's first lines, as the load splits them.
 struct Fields {
   std::vector<std::string> text;
@@ -194,6 +218,8 @@ void BM_RunAdjustmentIteration(benchmark::State& state) {
 
 BENCHMARK(BM_ReadLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMeasurementFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLabPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStrictPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDecimal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NormalSumsLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GatherNormalSums)->Unit(benchmark::kMillisecond);

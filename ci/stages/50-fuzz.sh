@@ -42,5 +42,6 @@ while read -r target max_len dict; do
 done <<'TARGETS'
 load_fuzzer 16384 load.dict
 parse_decimal_fuzzer 256 parse_decimal.dict
+lab_pairs_fuzzer 16384 load.dict
 TARGETS
 echo "fuzzing found nothing"

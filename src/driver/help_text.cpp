@@ -14,11 +14,22 @@ std::string HelpText() {
          "ein Paar je Zeile. Ohne DATEI fragt das Programm nach der Datei; mit DATEI\n"
          "öffnet es sie gleich. Jedes Enter rechnet eine weitere Iteration.\n"
          "\n"
+         "Die Datei: ein Paar je Zeile, x vor dem ersten Komma, Punkt als Dezimalzeichen\n"
+         "(400,1.53085). Der Bericht liest auch Semikolon, Tabulator, Leerzeichen und\n"
+         "Dezimalkomma und übergeht Kopf-, Kommentar- und Leerzeilen; sonst --strict.\n"
+         "\n"
          "Optionen:\n"
          "  --report               jede DATEI ohne Dialog anpassen und berichten\n"
          "  --format text|json|csv Bericht als Text (Vorgabe), JSON-Zeilen oder CSV\n"
+         "  --precision double|float  kleinste Quadrate in double (Vorgabe) oder die\n"
+         "                         float-Iterationen des interaktiven Programms\n"
+         "  --strict               jede Zeile als Paar x,n lesen wie das interaktive Programm\n"
+         "  --columns X,N[,S]      Spalten für x, n und die Unsicherheit von n (Nummer ab 1\n"
+         "                         oder Name aus der Kopfzeile); mit S gewichtet\n"
+         "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n"
+         "  --compare              sechs Dispersionsformeln nebeneinander anpassen\n"
          "  --at LISTE             n ± Fehler bei x, Linien i h g F' F e d D C' C r s t\n"
-         "  --unit nm|um           Einheit von x (Vorgabe: aus den Daten geschätzt)\n"
+         "  --unit nm|um           Einheit von x (Vorgabe: aus Kopfzeile oder Daten)\n"
          "  --residuals            jedes Paar mit angepasstem n und Residuum auflisten\n"
          "  --iterations N         genau N Iterationen, ohne Konvergenztest\n"
          "  --max-iterations N     höchstens N Iterationen (Vorgabe 100)\n"
@@ -32,7 +43,9 @@ std::string HelpText() {
          "\n"
          "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung\n"
          "oder nicht konvergiert (die anderen werden trotzdem berichtet), oder die\n"
-         "Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n";
+         "Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n"
+         "\n"
+         "Mehr: man hartmann-fit; jede Zahl des Berichts erklärt docs/report.md.\n";
 }
 
 std::string VersionText() {

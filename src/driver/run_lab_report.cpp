@@ -6,6 +6,7 @@
 #include "formats/comparison_csv.h"
 #include "formats/csv_report.h"
 #include "formats/json_report.h"
+#include "formats/number_text.h"
 #include "formats/reason_texts.h"
 #include "formats/report_output.h"
 #include "formats/text_report.h"
@@ -30,8 +31,9 @@ bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16
   const bool floats = report.precision == Precision::kFloat;
   FitPlotInput input;
   input.title = ToUtf8(report.path);
-  input.x_label =
-      report.unit.unit == XUnit::kUnknown ? "x" : "x / " + std::string(UnitText(report.unit.unit));
+  const bool known = report.unit.unit != XUnit::kUnknown;
+  const std::string unit = known ? " " + std::string(UnitText(report.unit.unit)) : "";
+  input.x_label = known ? "Wellenlänge λ /" + unit : "x";
   if (report.source.doubles != nullptr) {
     input.pairs.x_double = report.source.doubles->x.data();
     input.pairs.n_double = report.source.doubles->n.data();
@@ -40,9 +42,19 @@ bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16
     input.pairs = report.source.floats;
   }
   input.parameters = plot::HartmannCurve{p.n0, p.c, p.x0};
+  // c / (x - x0) is a number: c has the unit of x, as x0 has.
   input.parameter_lines = {"n0 = " + ValueWithError(p.n0, m.n0, floats),
-                           "c = " + ValueWithError(p.c, m.c, floats),
-                           "x0 = " + ValueWithError(p.x0, m.x0, floats)};
+                           "c = " + ValueWithError(p.c, m.c, floats) + unit,
+                           "x0 = " + ValueWithError(p.x0, m.x0, floats) + unit,
+                           "m0 = " + SignificantDigits(report.covariance.m0, 3) +
+                               ", N − 3 = " + std::to_string(report.pairs - 3)};
+  for (const AtResult& at : report.at) {
+    if (!at.has_value) continue;
+    input.marks.push_back(
+        {at.x, (at.position.line.empty() ? at.position.written : at.position.line) + ": " +
+                   SignificantDigits(at.n.value, 7)});
+  }
+  if (report.run.end == FitEnd::kNotConverged) input.warning = "nicht konvergiert";
   return platform::WriteWholeFile(path, BuildFitPlotSvg(input), reason);
 }
 

@@ -14,8 +14,10 @@ struct HartmannValues {
   double x0 = 0.0;
 };
 
-// n0 + c / (x - x0), in double.
+// n0 + c / (x - x0), in double; c = 0 gives n0 everywhere (also at x0, where the formula has
+// no pole then). The one evaluation of the fitted curve for the report and its picture.
 inline double HartmannIndex(const HartmannValues& p, double x) {
+  if (p.c == 0.0) return p.n0;
   return p.n0 + p.c / (x - p.x0);
 }
 

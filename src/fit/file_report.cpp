@@ -1,12 +1,62 @@
 #include "fit/file_report.h"
 
 #include <cmath>
+#include <limits>
 
-#include "fit/chi_square.h"
 #include "fit/fraunhofer_lines.h"
 
 namespace hartmann {
 namespace {
+
+// The χ² distribution's upper tail, by the series or the continued fraction of the incomplete
+// gamma function.
+constexpr int kMostTerms = 10000;
+constexpr double kTolerance = 1e-15;
+
+// The series of P(a, x), good for x < a + 1.
+double LowerSeries(double a, double x) {
+  double term = 1.0 / a;
+  double sum = term;
+  for (int k = 1; k < kMostTerms; ++k) {
+    term *= x / (a + k);
+    sum += term;
+    if (std::fabs(term) < std::fabs(sum) * kTolerance) break;
+  }
+  return sum * std::exp(-x + a * std::log(x) - std::lgamma(a));
+}
+
+// The continued fraction of Q(a, x) (modified Lentz), good for x >= a + 1.
+double UpperFraction(double a, double x) {
+  constexpr double kTiny = 1e-300;
+  double b = x + 1.0 - a;
+  double c = 1.0 / kTiny;
+  double d = 1.0 / b;
+  double h = d;
+  for (int i = 1; i < kMostTerms; ++i) {
+    const double an = -i * (i - a);
+    b += 2.0;
+    d = an * d + b;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = b + an / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1.0 / d;
+    const double step = d * c;
+    h *= step;
+    if (std::fabs(step - 1.0) < kTolerance) break;
+  }
+  return std::exp(-x + a * std::log(x) - std::lgamma(a)) * h;
+}
+
+// P(X >= chi2) for X chi-square distributed with dof degrees of freedom: the regularised upper
+// incomplete gamma function Q(dof / 2, chi2 / 2). NaN for dof <= 0 or chi2 < 0 or NaN.
+double ChiSquareUpperTail(double chi2, double dof) {
+  if (!(dof > 0.0) || !(chi2 >= 0.0)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::isinf(chi2)) return 0.0;
+  const double a = dof / 2.0;
+  const double x = chi2 / 2.0;
+  if (x == 0.0) return 1.0;
+  return x < a + 1.0 ? 1.0 - LowerSeries(a, x) : UpperFraction(a, x);
+}
 
 // A position lies within the data when it lies within the range of x as read, compared in the
 // precision the x were read in: the float of a line's wavelength is no extrapolation.

@@ -5,14 +5,11 @@
 #include "fit/parameter_cycle.h"
 #include "formats/number_text.h"
 #include "measurements/read_description_wording.h"
+#include "text/counted.h"
 #include "text/utf8.h"
 
 namespace hartmann {
 namespace {
-
-std::string Count(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 bool Finite(const DerivedValue& v) {
   return std::isfinite(v.value) && std::isfinite(v.error);
@@ -24,7 +21,7 @@ std::string NoFitText(const FileReport& r) {
   const NoFitReason& why = r.no_fit;
   switch (why.cause) {
     case NoFitCause::kTooFewPairs:
-      return "weniger als drei Paare (" + Count(r.pairs, "Paar", "Paare") +
+      return "weniger als drei Paare (" + Counted(r.pairs, "Paar", "Paare") +
              "); nötig sind mindestens drei Paare mit verschiedenem x";
     case NoFitCause::kValueNotFinite:
       return "Zeile " + std::to_string(why.line) + " enthält NaN oder einen unendlichen Wert";
@@ -86,7 +83,7 @@ std::string ChiSquareVerdict(const FileReport& r) {
 }
 
 std::string LeftOutText(const FileReport& r) {
-  return Count(r.read.skipped_lines, "Datenzeile", "Datenzeilen") + " von " +
+  return Counted(r.read.skipped_lines, "Datenzeile", "Datenzeilen") + " von " +
          std::to_string(r.read.data_lines) +
          " nicht lesbar und übergangen (mehr als 1 %); die Hinweise zum Lesen nennen sie";
 }
@@ -124,14 +121,14 @@ std::string NoFitKey(const FileReport& r) {
 std::string CycleText(const FitRun& run) {
   if (run.cycle <= kLongestConvergedCycle) return "";
   return "; zuletzt wiederholen sich die Parameter nach " +
-         Count(run.cycle, "Iteration", "Iterationen") +
+         Counted(run.cycle, "Iteration", "Iterationen") +
          " und ändern sich dabei nur in den letzten Stellen (Rundung)";
 }
 
 // The double fit: damped Gauss–Newton from the better of two start curves.
 std::string DoubleFitEndText(const FileReport& r) {
   const FitRun& run = r.run;
-  const std::string iterations = Count(run.iterations, "Iteration", "Iterationen");
+  const std::string iterations = Counted(run.iterations, "Iteration", "Iterationen");
   const std::string start =
       r.double_fit.second_start_won
           ? "; Startwerte aus dem ersten, mittleren und letzten Paar nach x (die aus der "
@@ -155,18 +152,18 @@ std::string DoubleFitEndText(const FileReport& r) {
 std::string FitEndText(const FileReport& r) {
   if (r.precision == Precision::kDouble) return DoubleFitEndText(r);
   const FitRun& run = r.run;
-  const std::string iterations = Count(run.iterations, "Iteration", "Iterationen");
+  const std::string iterations = Counted(run.iterations, "Iteration", "Iterationen");
   switch (run.end) {
     case FitEnd::kConverged:
       if (run.cycle == 1)
         return "konvergiert nach " + iterations + " (die Parameter bleiben gleich)";
       return "konvergiert nach " + iterations + " (die Parameter wiederholen sich nach " +
-             Count(run.cycle, "Iteration", "Iterationen") + ")";
+             Counted(run.cycle, "Iteration", "Iterationen") + ")";
     case FitEnd::kNotConverged:
       return "nicht konvergiert nach " + iterations +
              " (--max-iterations); die Werte sind die der letzten Iteration" + CycleText(run);
     case FitEnd::kIterationsRun:
-      return Count(run.iterations, "Iteration", "Iterationen") +
+      return Counted(run.iterations, "Iteration", "Iterationen") +
              " wie verlangt (--iterations), ohne Konvergenztest";
     case FitEnd::kNoFit:
       break;
@@ -178,7 +175,7 @@ std::string WarningText(const FileReport& r, ReportWarning warning) {
   switch (warning) {
     case ReportWarning::kNotConverged:
       return "nicht konvergiert: die Parameter haben sich nach " +
-             Count(r.run.iterations, "Iteration", "Iterationen") +
+             Counted(r.run.iterations, "Iteration", "Iterationen") +
              " noch nicht gesetzt; mehr mit --max-iterations";
     case ReportWarning::kFewerThanFourPairs:
       return "weniger als vier Paare: keine Freiheitsgrade, also keine Fehlerabschätzung";

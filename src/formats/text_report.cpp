@@ -14,6 +14,7 @@
 #include "formats/reason_texts.h"
 #include "measurements/note_wording.h"
 #include "measurements/read_description_wording.h"
+#include "text/counted.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -22,10 +23,6 @@ namespace {
 void Line(ReportOutput& out, const std::string& text) {
   Emit(out, text);
   Emit(out, "\n");
-}
-
-std::string Count(std::int64_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -78,7 +75,7 @@ void WriteNotes(const FileReport& r, ReportOutput& out) {
   Line(out, "Hinweise zum Lesen:");
   for (std::size_t k = 0; k < kNoteKinds; ++k) {
     if (notes.counts[k] == 0) continue;
-    Line(out, "  " + Count(notes.counts[k], "Zeile", "Zeilen") + " " +
+    Line(out, "  " + Counted(notes.counts[k], "Zeile", "Zeilen") + " " +
                   std::string(KindOfLines(static_cast<NoteKind>(k))));
   }
   std::vector<NotedLine> lines = notes.lines;
@@ -282,12 +279,12 @@ void WriteTextReport(const FileReport& r, const ReportOptions& options, ReportOu
     return;
   }
   if (r.lenient) {
-    Line(out, "Gelesen: " + Count(r.pairs, "Paar", "Paare") + " aus " +
-                  Count(r.read.lines, "Zeile", "Zeilen") + ", " +
+    Line(out, "Gelesen: " + Counted(r.pairs, "Paar", "Paare") + " aus " +
+                  Counted(r.read.lines, "Zeile", "Zeilen") + ", " +
                   std::string(EncodingName(r.read.encoding)) + "; " + DescribeDialect(r.read));
     WriteLenientNotes(r, out);
   } else {
-    Line(out, "Gelesen: " + Count(r.pairs, "Paar", "Paare") + " (eine Zeile je Paar), " +
+    Line(out, "Gelesen: " + Counted(r.pairs, "Paar", "Paare") + " (eine Zeile je Paar), " +
                   std::string(EncodingText(r.notes.encoding)));
     WriteNotes(r, out);
   }

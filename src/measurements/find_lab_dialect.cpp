@@ -248,13 +248,14 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
   dialect.separator = kCandidates[best];
   while (!IsDataLine(lines[finding.first_data])) ++finding.first_data;
 
-  // Lines that read as data only at another separator: a few are left out one by one, more
-  // make the file ambiguous.
+  // Lines that read as data only at another separator: a few (a tenth of the data lines at
+  // most) are left out one by one, more make the file ambiguous.
   std::size_t data = 0;
   std::size_t other = 0;
   std::size_t first_other = 0;
   std::size_t other_separator = 0;
-  for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+  // Lines before the first data line count too: at another separator they would be data.
+  for (std::size_t k = 0; k < sample.size(); ++k) {
     if (IsDataLine(lines[k])) {
       ++data;
       continue;
@@ -268,11 +269,15 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
       break;
     }
   }
-  if (other > 0 && other * 10 >= data) {
-    return Refuse("Trennzeichen gemischt: " + std::string(SeparatorName(dialect.separator)) + " (" +
-                  Quoted(sample[finding.first_data], windows_1252) + ") und " +
-                  std::string(SeparatorName(kCandidates[other_separator])) + " (" +
-                  Quoted(sample[first_other], windows_1252) + ")");
+  if (other * 10 > data + other) {
+    // Both named in file order.
+    const bool other_first = first_other < finding.first_data;
+    const std::string found = std::string(SeparatorName(dialect.separator)) + " (" +
+                              Quoted(sample[finding.first_data], windows_1252) + ")";
+    const std::string also = std::string(SeparatorName(kCandidates[other_separator])) + " (" +
+                             Quoted(sample[first_other], windows_1252) + ")";
+    return Refuse("Trennzeichen gemischt: " + (other_first ? also : found) + " und " +
+                  (other_first ? found : also));
   }
 
   // The decimal mark, the quotes and the number of columns, from the data lines.
@@ -295,7 +300,7 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
   for (std::size_t k = 0; k < finding.first_data; ++k) {
     dialect.quoted = dialect.quoted || lines[k].quoted;
   }
-  if (points > 0 && commas > 0 && std::min(points, commas) * 10 >= points + commas) {
+  if (std::min(points, commas) * 10 > points + commas) {
     return Refuse("Dezimalpunkt und Dezimalkomma gemischt (" +
                   Quoted(sample[first_point], windows_1252) + "; " +
                   Quoted(sample[first_comma], windows_1252) + ")");

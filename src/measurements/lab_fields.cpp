@@ -208,7 +208,7 @@ std::string_view WithoutCommentMark(std::string_view line) {
 }
 
 std::string TextAsUtf8(std::string_view bytes, bool windows_1252) {
-  if (!windows_1252) return std::string(bytes);
+  if (!windows_1252) return ValidUtf8(bytes);  // a UTF-8 file (with its mark) may hold errors
   std::string text;
   text.reserve(bytes.size());
   for (const char c : bytes) {

@@ -42,8 +42,8 @@ bool IsEmptyRow(std::string_view line);
 bool IsCommentLine(std::string_view line);
 std::string_view WithoutCommentMark(std::string_view line);
 
-// A line's bytes as UTF-8: as they are, or each byte as its Windows-1252 character (the five
-// bytes that are none as U+FFFD).
+// A line's bytes as valid UTF-8: each ill-formed sequence as U+FFFD, or each byte as its
+// Windows-1252 character (the five bytes that are none as U+FFFD).
 std::string TextAsUtf8(std::string_view bytes, bool windows_1252);
 
 // Whether bytes from 0x80 in the line form valid UTF-8.

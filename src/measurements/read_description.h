@@ -76,6 +76,7 @@ struct ReadDescription {
   UsedColumn x, n, s;
   std::int64_t heading_line = 0;          // the heading the columns' names come from; 0: none
   std::string heading_text;               // as NoteText shows it
+  bool heading_is_comment = false;        // numpy's "# x n": a comment line names the columns
   HeadingUnit unit = HeadingUnit::kNone;  // the unit in the heading of the x column
 
   // The uncertainties that cannot weigh their pairs: how many, and the first with its text.

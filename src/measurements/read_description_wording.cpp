@@ -1,15 +1,11 @@
 #include "measurements/read_description_wording.h"
+#include "text/counted.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace hartmann {
 namespace {
-
-// "1 Kopfzeile", "2 Kopfzeilen": the count and the noun in singular or plural.
-std::string Counted(std::int64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 std::string_view WhatTheLineIs(LabLineKind kind, const LabNotedLine& noted) {
   switch (kind) {
@@ -107,8 +103,7 @@ std::string DescribeDialect(const ReadDescription& read) {
     if (read.s.number != 0) text += ", Unsicherheit aus Spalte " + std::to_string(read.s.number);
   }
   if (read.heading_line > 0) {
-    const bool comment = read.heading_lines == 0;
-    text += (comment ? ", Spaltennamen aus Kommentarzeile " : ", Kopfzeile ") +
+    text += (read.heading_is_comment ? ", Spaltennamen aus Kommentarzeile " : ", Kopfzeile ") +
             std::to_string(read.heading_line) + " („" + read.heading_text + "“)";
   }
   if (read.unit != HeadingUnit::kNone) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -54,8 +55,13 @@ bool NextLine(LabLines& in, std::string_view& line) {
   bool begun = false;
   while (!AtEnd(reader)) {
     const std::span<const unsigned char> bytes = UnreadBytes(reader);
-    std::size_t k = 0;
-    while (k < bytes.size() && bytes[k] != '\n' && bytes[k] != '\r') ++k;
+    // The first LF, and a CR before it, each found by the library's fast search.
+    const auto* lf =
+        static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+    std::size_t k = lf == nullptr ? bytes.size() : static_cast<std::size_t>(lf - bytes.data());
+    if (const void* cr = std::memchr(bytes.data(), '\r', k); cr != nullptr) {
+      k = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - bytes.data());
+    }
     const std::string_view part(reinterpret_cast<const char*>(bytes.data()), k);
     if (k == bytes.size()) {
       in.carry.append(part);
@@ -88,27 +94,29 @@ bool NextLine(LabLines& in, std::string_view& line) {
 }
 
 // The line ends of the file (LF, CR LF, a lone CR), counted first so that the table takes
-// no more memory than the file has lines.
+// no more memory than the file has lines. The loop has no branch, so that it runs at the
+// speed of the memory.
 std::int64_t CountLineEnds(TextReader& reader) {
   std::int64_t ends = 0;
-  bool cr_last = false;
+  bool cr_last = false;  // the last fill ended in CR
   while (!AtEnd(reader)) {
     const std::span<const unsigned char> bytes = UnreadBytes(reader);
-    std::int64_t lf = 0;
-    std::int64_t cr = 0;
-    std::int64_t cr_lf = cr_last && bytes[0] == '\n';
-    for (const unsigned char byte : bytes) {
-      lf += byte == '\n';
-      cr += byte == '\r';
+    const unsigned char* const b = bytes.data();
+    const std::size_t size = bytes.size();
+    ends += cr_last && b[0] != '\n';
+    // A fill is far below 4 GiB; 32-bit counts let the loop take more bytes at once.
+    std::uint32_t lf = 0;
+    std::uint32_t lone_cr = 0;
+    for (std::size_t k = 0; k + 1 < size; ++k) {
+      lf += b[k] == '\n';
+      lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
     }
-    for (std::size_t k = 1; k < bytes.size(); ++k) {
-      cr_lf += bytes[k - 1] == '\r' && bytes[k] == '\n';
-    }
-    ends += lf + cr - cr_lf;
-    cr_last = bytes.back() == '\r';
-    ConsumeBytes(reader, bytes.size());
+    lf += b[size - 1] == '\n';
+    cr_last = b[size - 1] == '\r';
+    ends += static_cast<std::int64_t>(lf + lone_cr);
+    ConsumeBytes(reader, size);
   }
-  return ends;
+  return ends + cr_last;
 }
 
 struct LabReading {
@@ -215,16 +223,23 @@ void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text)
   } else {
     std::size_t effective = fields.size();
     while (effective > 0 && fields[effective - 1].text.empty()) --effective;
-    const auto needed = static_cast<std::size_t>(std::max(dialect.x, dialect.n)) + 1;
     if (effective > static_cast<std::size_t>(dialect.columns)) {
       reason = SkipReason::kTooManyFields;
-    } else if (fields.size() < needed) {
-      reason = SkipReason::kMissingField;
     } else {
-      x = ReadLabNumber(fields[static_cast<std::size_t>(dialect.x)].text, dialect.decimal_mark);
-      n = ReadLabNumber(fields[static_cast<std::size_t>(dialect.n)].text, dialect.decimal_mark);
-      reason = ReasonOf(x.status);
-      if (reason == SkipReason::kNone) reason = ReasonOf(n.status);
+      // A field that is there and is no number tells more than a field missing behind it.
+      const auto read_field = [&](int column) {
+        const auto k = static_cast<std::size_t>(column);
+        return k < fields.size() ? ReadLabNumber(fields[k].text, dialect.decimal_mark)
+                                 : LabNumber{0.0, LabNumberStatus::kEmpty};
+      };
+      x = read_field(dialect.x);
+      n = read_field(dialect.n);
+      for (const int column : {std::min(dialect.x, dialect.n), std::max(dialect.x, dialect.n)}) {
+        if (reason != SkipReason::kNone) break;
+        const LabNumber& number = column == dialect.x ? x : n;
+        reason = static_cast<std::size_t>(column) >= fields.size() ? SkipReason::kMissingField
+                                                                   : ReasonOf(number.status);
+      }
     }
   }
   double s = 0.0;
@@ -300,8 +315,9 @@ inline const char* SkipBlanks(const char* p, const char* end, char separator) {
 }
 
 // Reads the lines of the fill that have the shape of a plain two-column file ("x;n" with
-// blanks around the fields), as the full reading would read them, and stops at the first
-// line of another shape or one that the fill cuts.
+// blanks around the fields, or "x n" for runs of blanks, the separator ' '), as the full
+// reading would read them, and stops at the first line of another shape or one that the fill
+// cuts.
 void ReadFastLines(LabReading& reading, char separator) {
   const std::span<const unsigned char> bytes = UnreadBytes(reading.in.reader);
   const char* const begin = reinterpret_cast<const char*>(bytes.data());
@@ -314,9 +330,15 @@ void ReadFastLines(LabReading& reading, char separator) {
     double n = 0.0;
     const char* q = FastNumber(SkipBlanks(p, end, separator), end, mark, x);
     if (q == nullptr) break;
+    const char* const after_x = q;
     q = SkipBlanks(q, end, separator);
-    if (q == end || *q != separator) break;
-    q = FastNumber(SkipBlanks(q + 1, end, separator), end, mark, n);
+    if (separator == ' ') {
+      if (q == after_x) break;  // blanks separate the fields
+    } else {
+      if (q == end || *q != separator) break;
+      ++q;
+    }
+    q = FastNumber(SkipBlanks(q, end, separator), end, mark, n);
     if (q == nullptr) break;
     q = SkipBlanks(q, end, separator);
     if (q == end) break;
@@ -425,8 +447,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
                          : dialect.separator == LabSeparator::kSemicolon ? ';'
                          : dialect.separator == LabSeparator::kTab       ? '\t'
                                                                          : ' ';
-  const bool fast = dialect.separator != LabSeparator::kBlanks && dialect.x == 0 &&
-                    dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
+  const bool fast = dialect.x == 0 && dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
                     dialect.decimal_mark != separator;
   while (more) {
     if (fast && !in.pending_cr && !AtEnd(in.reader)) ReadFastLines(reading, separator);
@@ -457,6 +478,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   if (finding.heading_line > 0) {
     read.heading_line = finding.heading_line;
     read.heading_text = NoteText(TextAsUtf8(finding.heading_bytes, windows_1252));
+    read.heading_is_comment = finding.heading_is_comment;
     const std::vector<std::string> names = HeadingFields(
         finding.heading_bytes, finding.heading_is_comment, dialect.separator, windows_1252);
     // Bytes that are no UTF-8 after the beginning make the whole file Windows-1252; a column

@@ -13,6 +13,7 @@
 #include "picture/fit_plot_marks.h"
 #include "picture/fit_plot_text.h"
 #include "picture/fit_plot_ticks.h"
+#include "text/counted.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -26,7 +27,6 @@ using plot::Panel;
 
 // Up to this many drawable pairs every one is drawn; beyond, they are binned per pixel column.
 constexpr std::int64_t kMostPointsDrawn = 5000;
-constexpr char kSansFont[] = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 bool IsFitted(const plot::HartmannCurve& p) {
   return std::isfinite(p.n0) && std::isfinite(p.c) && std::isfinite(p.x0);
@@ -65,10 +65,6 @@ AxisRange RangeOfResiduals(const plot::ColumnBins& bins, const plot::PairRanges&
   return {-1.15 * largest, 1.15 * largest};
 }
 
-std::string CountOf(std::int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + (count == 1 ? one : many);
-}
-
 void AppendCentredMessage(std::string& out, const Panel& panel, std::string_view text) {
   out += "<text x=\"";
   plot::AppendPixel(out, (panel.left + panel.right) / 2.0);
@@ -96,7 +92,7 @@ void AppendClip(std::string& out, const char* id, const Panel& panel) {
 // The file's name in bold and the count of its pairs, over the middle of the panels; a name
 // too long for the line keeps its start and its end.
 void AppendTitle(std::string& out, const std::string& clean_name, std::int64_t pairs) {
-  const std::string count = "  (" + CountOf(pairs, " Paar)", " Paare)");
+  const std::string count = "  (" + Counted(pairs, "Paar)", "Paare)");
   // Centred over the panels, the line reaches 10 px from the nearer edge of the picture; bold
   // letters are wider than plain ones.
   const double centre = (plot::kPlotLeft + plot::kPlotRight) / 2.0;
@@ -133,14 +129,14 @@ std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pair
   }
   if (pairs > ranges.drawable) {
     lines.push_back({LegendSymbol::kNone,
-                     "nicht gezeigt: " + CountOf(pairs - ranges.drawable, " Paar", " Paare") +
+                     "nicht gezeigt: " + Counted(pairs - ranges.drawable, "Paar", "Paare") +
                          " mit NaN oder \u00B1\u221E",
                      true});
   }
   if (fitted && ranges.drawable > bins.residuals) {
     lines.push_back(
         {LegendSymbol::kNone,
-         "ohne Residuum: " + CountOf(ranges.drawable - bins.residuals, " Paar", " Paare") +
+         "ohne Residuum: " + Counted(ranges.drawable - bins.residuals, "Paar", "Paare") +
              " (Anpassung dort unendlich)",
          true});
   }
@@ -190,7 +186,7 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" ";
   out += "viewBox=\"0 0 800 600\" font-family=\"";
-  out += kSansFont;
+  out += plot::kSansFont;
   out += "\" font-size=\"12\">\n<title>";
   plot::AppendEscaped(out, clean_name);
   out += "</title>\n<defs>\n";
@@ -204,6 +200,15 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
     // Left of the pole the curve tends to -sign(c) · infinity: with c > 0 it leaves the top
     // left of the pole free.
     plot::AppendMarkerLine(out, p.x0, "x0", p.c > 0.0, upper, lower);
+  }
+  // The positions' labels stand low in the upper panel, in three rows so that near ones do
+  // not cover each other.
+  for (std::size_t k = 0; k < input.marks.size(); ++k) {
+    const PlotMark& mark = input.marks[k];
+    if (ranges.drawable > 0 && mark.x >= upper.x.lo && mark.x <= upper.x.hi) {
+      plot::AppendMarkerLine(out, mark.x, plot::CleanText(mark.label).c_str(), false, upper, lower,
+                             upper.bottom - 6.0 - 14.0 * static_cast<double>(k % 3));
+    }
   }
   if (bins.residuals > 0) plot::AppendZeroLine(out, lower);
   // Single points lie over the curve, the columns of many under it.
@@ -229,6 +234,16 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   plot::AppendLegend(out, LegendLines(input, pairs, ranges, bins, !curve.empty(), fitted), upper,
                      bins, curve);
   AppendTitle(out, clean_name, pairs);
+  if (!input.warning.empty()) {
+    // A fit that did not converge says so where the eye lands first.
+    out += "<text x=\"";
+    plot::AppendPixel(out, plot::kPlotRight);
+    out += "\" y=\"";
+    plot::AppendPixel(out, upper.top - 5.0);
+    out += "\" text-anchor=\"end\" font-size=\"12\" font-weight=\"bold\" fill=\"#c00000\">";
+    plot::AppendEscaped(out, plot::CleanText(input.warning));
+    out += "</text>\n";
+  }
   out += "</svg>\n";
   return out;
 }

@@ -7,12 +7,20 @@
 
 namespace hartmann {
 
+// A position of x marked in both panels (the --at positions with their n).
+struct PlotMark {
+  double x = 0.0;
+  std::string label;
+};
+
 struct FitPlotInput {
   std::string title;                         // the data file's name, UTF-8
   std::string x_label;                       // "x / nm", "x / µm" or "x"
   plot::PlotPairs pairs;                     // the pairs as loaded
   plot::HartmannCurve parameters;            // n0, c, x0 of the fitted n = n0 + c / (x - x0)
   std::vector<std::string> parameter_lines;  // ready texts such as "n0 = 1.498967 ± 0.000028"
+  std::vector<PlotMark> marks = {};          // positions marked with a line and a label
+  std::string warning = {};                  // shown in red over the panel ("nicht konvergiert")
 };
 
 // An SVG picture: points, the fitted curve over the data range, a residual panel, axes.

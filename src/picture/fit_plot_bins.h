@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adjustment/model_parameters.h"
+#include "fit/data_summary.h"
 #include "measurements/measurement_table.h"
 #include "picture/fit_plot_ticks.h"
 
@@ -22,10 +23,9 @@ struct HartmannCurve {
   double x0 = 0.0;
 };
 
-// n0 + c / (x - x0); c = 0 gives n0 everywhere (also at x0, where the model has no pole then).
+// The fitted curve, as the report evaluates it.
 inline double FitValue(const HartmannCurve& p, double x) {
-  if (p.c == 0.0) return p.n0;
-  return p.n0 + p.c / (x - p.x0);
+  return HartmannIndex(HartmannValues{p.n0, p.c, p.x0}, x);
 }
 
 // The pairs to draw, in file order: the float table of the interactive program's reading (its

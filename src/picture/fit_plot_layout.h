@@ -13,7 +13,6 @@ inline constexpr int kPlotLeft = 100;
 inline constexpr int kPlotRight = 780;
 inline constexpr int kPlotColumns = kPlotRight - kPlotLeft;  // one bin per pixel column
 inline constexpr double kCharacterWidth = 0.62;  // of the font size, DejaVu Sans digits and more
-inline constexpr double kMonoCharacterWidth = 0.602;  // DejaVu Sans Mono, Menlo, Consolas
 
 // A panel: its box in pixels and the ranges of values its axes span.
 struct Panel {
@@ -46,6 +45,7 @@ inline constexpr const char* kPointColour = "#1f77b4";
 inline constexpr const char* kColumnRangeColour = "#1f77b4";
 inline constexpr const char* kColumnSpreadColour = "#08306b";
 inline constexpr const char* kCurveColour = "#d62728";
-inline constexpr const char* kMonoFont = "DejaVu Sans Mono, Menlo, Consolas, monospace";
+// One family for the title, the axes and the legend.
+inline constexpr const char* kSansFont = "DejaVu Sans, Arial, Helvetica, sans-serif";
 
 }  // namespace hartmann::plot

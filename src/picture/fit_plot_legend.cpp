@@ -111,7 +111,7 @@ void AppendLegend(std::string& out, const std::vector<LegendLine>& all_lines, co
     lines.resize(most - 1);
     lines.push_back({LegendSymbol::kNone, "\u2026", true});
   }
-  const double character = kFontSize * kMonoCharacterWidth;
+  const double character = kFontSize * kCharacterWidth;
   const double widest = panel.right - panel.left - 2.0 * kInset - 2.0 * kPadding;
   std::vector<std::string> texts;
   double width = 0.0;
@@ -145,7 +145,7 @@ void AppendLegend(std::string& out, const std::vector<LegendLine>& all_lines, co
   }
 
   out += "<g font-family=\"";
-  out += kMonoFont;
+  out += kSansFont;
   out += "\" font-size=\"12\" xml:space=\"preserve\">\n<rect x=\"";
   AppendPixel(out, box.left);
   out += "\" y=\"";

@@ -116,7 +116,7 @@ void AppendCurve(std::string& out, const std::vector<CurveRun>& runs, const Pane
 }
 
 void AppendMarkerLine(std::string& out, double x, const char* label, bool label_left,
-                      const Panel& upper, const Panel& lower) {
+                      const Panel& upper, const Panel& lower, double label_y) {
   const double px = upper.PixelX(x);
   out += "<path fill=\"none\" stroke=\"#808080\" stroke-width=\"1\" stroke-dasharray=\"5 4\" d=\"M";
   AppendPixel(out, px);
@@ -135,7 +135,7 @@ void AppendMarkerLine(std::string& out, double x, const char* label, bool label_
   out += "\"/>\n<text x=\"";
   AppendPixel(out, left ? px - 4.0 : px + 4.0);
   out += "\" y=\"";
-  AppendPixel(out, upper.top + 14.0);
+  AppendPixel(out, label_y > 0.0 ? label_y : upper.top + 14.0);
   out += left ? "\" text-anchor=\"end" : "\" text-anchor=\"start";
   out += "\" font-size=\"12\" fill=\"#606060\">";
   out += label;

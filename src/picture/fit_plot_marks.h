@@ -25,7 +25,7 @@ void AppendCurve(std::string& out, const std::vector<CurveRun>& runs, const Pane
 // A dashed upright line at x in both panels, named by label at its top (the pole), on its
 // left or right (where the curve leaves room).
 void AppendMarkerLine(std::string& out, double x, const char* label, bool label_left,
-                      const Panel& upper, const Panel& lower);
+                      const Panel& upper, const Panel& lower, double label_y = 0.0);
 
 // The line of zero residual.
 void AppendZeroLine(std::string& out, const Panel& lower);

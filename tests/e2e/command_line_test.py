@@ -17,7 +17,8 @@ CASES = os.path.join(HERE, "cases")
 HINT = "Aufruf: hartmann-fit --help\n"
 
 # Every option of the command line, as the program's contract names them.
-OPTIONS = {"--report", "--format", "--at", "--unit", "--residuals", "--iterations",
+OPTIONS = {"--report", "--format", "--precision", "--strict", "--columns", "--scale-errors",
+           "--compare", "--at", "--unit", "--residuals", "--iterations",
            "--max-iterations", "--plot", "--plot-dir", "--help", "--version"}
 
 # Arguments -> the one line on standard error before the hint; the exit status is 2 and
@@ -36,6 +37,22 @@ USAGE_ERRORS = [
     (["--report", "--at", "d;F", "x.csv"],
      "--at: „d;F“ ist weder eine Zahl noch eine Fraunhofer-Linie (i h g F' F e d D C' C r s t)"),
     (["--report", "--at=", "x.csv"], "--at: leerer Eintrag in „“"),
+    (["--report", "--precision", "half", "x.csv"],
+     "unbekannte Genauigkeit „half“ (double oder float)"),
+    (["--report", "--columns", "1", "x.csv"],
+     "--columns braucht X,N oder X,N,S (Spaltennummern ab 1 oder Namen aus der Kopfzeile), "
+     "nicht „1“"),
+    (["--report", "--columns", "1,,3", "x.csv"],
+     "--columns braucht X,N oder X,N,S (Spaltennummern ab 1 oder Namen aus der Kopfzeile), "
+     "nicht „1,,3“"),
+    (["--report", "--precision", "float", "--compare", "x.csv"],
+     "--precision float rechnet wie das interaktive Programm: ohne --columns, --scale-errors "
+     "und --compare"),
+    (["--report", "--strict", "--columns", "1,2", "x.csv"],
+     "--strict liest jede Zeile als Paar x,n: ohne --columns"),
+    (["--report", "--format", "csv", "--residuals", "x.csv"],
+     "--residuals geht nicht mit --format csv (eine Zeile je Datei); die Residuen jedes "
+     "Paares stehen mit --format json oder im Text"),
     (["--report", "--plot", "p.svg", "a.csv", "b.csv"],
      "--plot geht nur mit einer Datei (für mehrere: --plot-dir)"),
     (["--report", "--unit", "nm", "--unit", "nm", "x.csv"], "--unit ist mehrfach angegeben"),

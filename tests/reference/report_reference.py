@@ -170,7 +170,10 @@ def propagated_error(cov, g):
 
 
 def fitted_index(params, x):
+    """n0 + c / (x - x0); with c = 0 the curve is n0 everywhere, at x0 too."""
     n0, c, x0 = params
+    if c == 0:
+        return n0
     return n0 + div(c, x - x0)
 
 

@@ -1,0 +1,578 @@
+// The report's lenient reading: each dialect a lab's program writes gives exactly the pairs
+// of its plain twin, and files that cannot be read unambiguously give a named line or an
+// error instead of wrong pairs.
+#include "measurements/read_lab_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "measurements/read_description_wording.h"
+#include "temp_file.h"
+#include "text/utf8.h"
+
+namespace hartmann {
+namespace {
+
+std::u16string Path(const std::string& path) {
+  std::u16string text;
+  DecodeUtf8(path, text);
+  return text;
+}
+
+std::string DialectFile(const std::string& name) {
+  return std::string(HARTMANN_FIT_DIALECTS_DIR) + "/" + name;
+}
+
+// The twin's numbers by the C library's strtod (correctly rounded in glibc), apart from the
+// code under test.
+struct Columns {
+  std::vector<double> x, n, s;
+};
+
+Columns ReadTwin(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Columns columns;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string field;
+    std::vector<double>* column[] = {&columns.x, &columns.n, &columns.s};
+    for (std::size_t k = 0; std::getline(fields, field, ','); ++k) {
+      column[k]->push_back(std::strtod(field.c_str(), nullptr));
+    }
+  }
+  return columns;
+}
+
+void ExpectSameBits(const std::vector<double>& got, const std::vector<double>& expected,
+                    const char* what) {
+  ASSERT_EQ(got.size(), expected.size()) << what;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(expected[k]))
+        << what << " of pair " << k << ": " << got[k] << " instead of " << expected[k];
+  }
+}
+
+std::string Utf8(const std::u16string& text) {
+  return ToUtf8(text);
+}
+
+struct DialectRow {
+  const char* file;
+  ColumnChoice columns;
+  LabEncoding encoding;
+  LabSeparator separator;
+  char decimal_mark;
+  bool quoted;
+  HeadingUnit unit;
+  std::int64_t heading_lines, comment_lines, blank_lines;
+  std::int64_t first_pair_line;  // the pairs come from consecutive lines from here on
+  std::string x_heading;         // the heading of the x column
+};
+
+TEST(ReadLabPairs, EachDialectGivesThePairsOfItsPlainTwin) {
+  const LabEncoding utf8 = LabEncoding::kUtf8;
+  const std::vector<DialectRow> rows = {
+      {"german_spreadsheet.csv",
+       {},
+       LabEncoding::kUtf8WithBom,
+       LabSeparator::kSemicolon,
+       ',',
+       false,
+       HeadingUnit::kNm,
+       1,
+       0,
+       0,
+       2,
+       "Wellenlänge (nm)"},
+      {"german_spreadsheet_1252.csv",
+       {},
+       LabEncoding::kWindows1252,
+       LabSeparator::kSemicolon,
+       ',',
+       false,
+       HeadingUnit::kNm,
+       1,
+       0,
+       0,
+       2,
+       "Wellenlänge (nm)"},
+      {"unicode_text.txt",
+       {},
+       LabEncoding::kUtf16Le,
+       LabSeparator::kTab,
+       ',',
+       false,
+       HeadingUnit::kNone,
+       1,
+       0,
+       0,
+       2,
+       "Wellenlänge"},
+      {"quoted_point.csv",
+       {},
+       utf8,
+       LabSeparator::kComma,
+       '.',
+       true,
+       HeadingUnit::kNone,
+       1,
+       0,
+       0,
+       2,
+       "wavelength"},
+      {"quoted_comma.csv",
+       {},
+       utf8,
+       LabSeparator::kComma,
+       ',',
+       true,
+       HeadingUnit::kNone,
+       1,
+       0,
+       0,
+       2,
+       "wavelength"},
+      {"instrument.tsv",
+       {},
+       utf8,
+       LabSeparator::kTab,
+       '.',
+       false,
+       HeadingUnit::kNm,
+       1,
+       2,
+       0,
+       4,
+       "lambda/nm"},
+      {"numpy_savetxt.txt",
+       {},
+       utf8,
+       LabSeparator::kBlanks,
+       '.',
+       false,
+       HeadingUnit::kNone,
+       0,
+       1,
+       0,
+       2,
+       "x"},
+      {"aligned.txt",
+       {},
+       utf8,
+       LabSeparator::kBlanks,
+       '.',
+       false,
+       HeadingUnit::kNone,
+       1,
+       0,
+       0,
+       2,
+       "lambda"},
+      {"cr_line_ends.csv",
+       {},
+       utf8,
+       LabSeparator::kComma,
+       '.',
+       false,
+       HeadingUnit::kNone,
+       1,
+       0,
+       0,
+       2,
+       "lambda"},
+      {"micrometres.csv",
+       {},
+       utf8,
+       LabSeparator::kComma,
+       '.',
+       false,
+       HeadingUnit::kUm,
+       1,
+       0,
+       0,
+       2,
+       "lambda [um]"},
+      {"uncertainty.csv",
+       {"", "", "3"},
+       utf8,
+       LabSeparator::kComma,
+       '.',
+       false,
+       HeadingUnit::kNm,
+       1,
+       0,
+       2,
+       3,
+       "wavelength_nm"},
+  };
+  for (const DialectRow& row : rows) {
+    SCOPED_TRACE(row.file);
+    PairTable table;
+    ReadDescription read;
+    const LoadStatus status = ReadLabPairs(Path(DialectFile(row.file)), row.columns, table, read);
+    ASSERT_TRUE(status.ok) << Utf8(status.reason);
+    const Columns twin = ReadTwin(DialectFile(std::string(row.file) + ".plain"));
+    ASSERT_EQ(twin.x.size(), 16u);
+    ExpectSameBits(table.x, twin.x, "x");
+    ExpectSameBits(table.n, twin.n, "n");
+    ExpectSameBits(table.s, twin.s, "s");
+    EXPECT_EQ(read.encoding, row.encoding);
+    EXPECT_EQ(read.separator, row.separator);
+    EXPECT_EQ(read.decimal_mark, row.decimal_mark);
+    EXPECT_EQ(read.quoted, row.quoted);
+    EXPECT_EQ(read.unit, row.unit);
+    EXPECT_EQ(read.data_lines, 16);
+    EXPECT_EQ(read.skipped_lines, 0);
+    EXPECT_EQ(read.heading_lines, row.heading_lines);
+    EXPECT_EQ(read.comment_lines, row.comment_lines);
+    EXPECT_EQ(read.blank_lines, row.blank_lines);
+    EXPECT_EQ(read.lines, 16 + row.heading_lines + row.comment_lines + row.blank_lines);
+    EXPECT_EQ(read.x.heading, row.x_heading);
+    EXPECT_EQ(read.bad_uncertainties, 0);
+    ASSERT_EQ(table.runs.size(), 1u);
+    EXPECT_EQ(LineOfPair(table, 0), row.first_pair_line);
+    EXPECT_EQ(LineOfPair(table, 15), row.first_pair_line + 15);
+  }
+}
+
+TEST(ReadLabPairs, SaysWhatItFoundInGermanAndInKeys) {
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(ReadLabPairs(Path(DialectFile("german_spreadsheet_1252.csv")), {}, table, read).ok);
+  EXPECT_EQ(DescribeDialect(read),
+            "Trennzeichen Semikolon, Dezimalkomma, Kopfzeile 1 („Wellenlänge (nm);Brechzahl“), "
+            "Einheit nm aus der Kopfzeile");
+  EXPECT_EQ(DescribeLineNotes(read),
+            (std::vector<std::string>{"1 Kopfzeile übergangen",
+                                      "Zeile 1 („Wellenlänge (nm);Brechzahl“): Kopfzeile"}));
+  EXPECT_EQ(EncodingKey(read.encoding), "windows-1252");
+  EXPECT_EQ(SeparatorKey(read.separator), "semicolon");
+  EXPECT_EQ(DecimalKey(read.decimal_mark), "comma");
+  EXPECT_EQ(UnitKey(read.unit), "nm");
+
+  ASSERT_TRUE(ReadLabPairs(Path(DialectFile("numpy_savetxt.txt")), {}, table, read).ok);
+  EXPECT_EQ(DescribeDialect(read),
+            "Trennzeichen Leerzeichen, Dezimalpunkt, Spaltennamen aus Kommentarzeile 1 („# x n“)");
+  ASSERT_TRUE(ReadLabPairs(Path(DialectFile("uncertainty.csv")), {"", "", "u_n"}, table, read).ok);
+  EXPECT_EQ(DescribeDialect(read),
+            "Trennzeichen Komma, Dezimalpunkt, x aus Spalte 1, n aus Spalte 2, Unsicherheit aus "
+            "Spalte 3, Kopfzeile 1 („wavelength_nm,n,u_n“), Einheit nm aus der Kopfzeile");
+  EXPECT_EQ(read.s.heading, "u_n");
+}
+
+// Columns by number or by their heading's name, in any letter case, with or without the unit.
+TEST(ReadLabPairs, ColumnsByNumberOrName) {
+  const std::string file = DialectFile("instrument.tsv");
+  struct Row {
+    ColumnChoice columns;
+    int x, n, s;
+  };
+  for (const Row& row : std::vector<Row>{{{"1", "2", ""}, 1, 2, 0},
+                                         {{"LAMBDA", "n", "t"}, 1, 2, 3},
+                                         {{"lambda/nm", "N", "T/°C"}, 1, 2, 3},
+                                         {{"3", "", ""}, 3, 1, 0},
+                                         {{"", "", "T"}, 1, 2, 3}}) {
+    SCOPED_TRACE(row.columns.x + "," + row.columns.n + "," + row.columns.s);
+    PairTable table;
+    ReadDescription read;
+    const LoadStatus status = ReadLabPairs(Path(file), row.columns, table, read);
+    ASSERT_TRUE(status.ok) << Utf8(status.reason);
+    EXPECT_EQ(read.x.number, row.x);
+    EXPECT_EQ(read.n.number, row.n);
+    EXPECT_EQ(read.s.number, row.s);
+    EXPECT_EQ(table.x.size(), 16u);
+  }
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(ReadLabPairs(Path(DialectFile("german_spreadsheet.csv")),
+                           {"WELLENLÄNGE", "brechzahl", ""}, table, read)
+                  .ok);
+  EXPECT_EQ(read.n.heading, "Brechzahl");
+}
+
+struct BadRow {
+  const char* what;
+  std::string bytes;
+  ColumnChoice columns;
+  std::string error;                      // a part of the reason; empty: the file reads
+  SkipReason reason = SkipReason::kNone;  // the first skipped line's reason
+  std::int64_t line = 0;                  // and its number
+  std::int64_t pairs = 0;
+};
+
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+TEST(ReadLabPairs, FilesThatDoNotReadPlainlyGiveANamedLineOrAnError) {
+  const std::vector<std::string> semicolon = {
+      "400;1,53085", "420;1,52839", "440;1,52627", "460;1,52443", "480;1,52283", "500;1,52141",
+      "520;1,52016", "540;1,51905", "560;1,51806", "580;1,51718", "600;1,51638"};
+  const auto with = [&semicolon](std::size_t k, const std::string& line) {
+    std::vector<std::string> lines = semicolon;
+    lines[k] = line;
+    return Lines(lines);
+  };
+  const std::vector<BadRow> rows = {
+      {"two separators mixed",
+       Lines({"400;1,53085", "420;1,52839", "440\t1,52627", "460\t1,52443"}),
+       {},
+       "Trennzeichen gemischt: Semikolon (Zeile 1: „400;1,53085“) und Tabulator (Zeile 3"},
+      {"one line with another separator",
+       with(4, "480\t1,52283"),
+       {},
+       "",
+       SkipReason::kOtherSeparator,
+       5,
+       10},
+      {"decimal commas with comma separator",
+       Lines({"400,1,53085", "420,1,52839", "440,1,52627"}),
+       {},
+       "Komma als Trennzeichen und als Dezimalkomma nicht zu unterscheiden"},
+      {"one decimal comma among points",
+       Lines({"400,1.53085", "420,1,52839", "440,1.52627", "460,1.52443", "480,1.52283",
+              "500,1.52141", "520,1.52016", "540,1.51905", "560,1.51806", "580,1.51718",
+              "600,1.51638"}),
+       {},
+       "",
+       SkipReason::kTooManyFields,
+       2,
+       10},
+      {"an empty column",
+       Lines({"400;;1,53085", "420;;1,52839", "440;;1,52627"}),
+       {},
+       "Spalte 2 ist in allen Datenzeilen leer"},
+      {"an empty column, the columns chosen",
+       Lines({"400;;1,53085", "420;;1,52839"}),
+       {"1", "3", ""},
+       "",
+       SkipReason::kNone,
+       0,
+       2},
+      {"a text among numbers", with(2, "440;n. a."), {}, "", SkipReason::kText, 3, 10},
+      {"an empty field", with(2, "440;"), {}, "", SkipReason::kEmptyField, 3, 10},
+      {"a missing field", with(2, "440"), {}, "", SkipReason::kMissingField, 3, 10},
+      {"NaN by name", with(2, "440;NaN"), {}, "", SkipReason::kNamedValue, 3, 10},
+      {"beyond the double range", with(2, "440;1e400"), {}, "", SkipReason::kOutOfRange, 3, 10},
+      {"below the double range", with(2, "440;1e-400"), {}, "", SkipReason::kOutOfRange, 3, 10},
+      {"a decimal point among commas",
+       with(2, "440;1.52627"),
+       {},
+       "",
+       SkipReason::kOtherDecimal,
+       3,
+       10},
+      {"a quote not closed", with(2, "440;\"1,52627"), {}, "", SkipReason::kUnclosedQuote, 3, 10},
+      {"decimal points and commas mixed",
+       Lines({"400;1,53085", "420;1.52839", "440;1,52627"}),
+       {},
+       "Dezimalpunkt und Dezimalkomma gemischt"},
+      {"NUL bytes",
+       std::string("400,1.53085\n\0\0\0\n420,1.52839\n", 28),
+       {},
+       "keine Textdatei (sie enthält NUL-Bytes)"},
+      {"UTF-16 without its mark",
+       std::string("4\0"
+                   "0\0"
+                   "0\0"
+                   ",\0"
+                   "1\0\n\0",
+                   12),
+       {},
+       "keine Textdatei (sie enthält NUL-Bytes)"},
+      {"control bytes",
+       "\x01\x02\x03\x04\x05\x06 400,1.5\n",
+       {},
+       "keine Textdatei (sie besteht zu einem großen Teil aus Steuerzeichen)"},
+      {"no line with two numbers", Lines({"lambda;n", "400", "420"}), {}, "keine Datenzeile"},
+      {"a column number beyond the columns",
+       Lines({"400;1,53085", "420;1,52839"}),
+       {"1", "5", ""},
+       "Spalte 5 für n gibt es nicht (die Datei hat 2 Spalten)"},
+      {"a name without a heading",
+       Lines({"400;1,53085", "420;1,52839"}),
+       {"lambda", "", ""},
+       "Spalte „lambda“ für x nicht gefunden: die Datei hat keine Kopfzeile"},
+      {"a name the heading lacks",
+       Lines({"x;n", "400;1,53085", "420;1,52839"}),
+       {"", "", "s"},
+       "Spalte „s“ für die Unsicherheit nicht gefunden (Kopfzeile „x;n“)"},
+  };
+  for (const BadRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    PairTable table;
+    ReadDescription read;
+    const LoadStatus status =
+        ReadLabPairs(testing::WriteTempFile("lab_bad.csv", row.bytes), row.columns, table, read);
+    if (!row.error.empty()) {
+      EXPECT_FALSE(status.ok);
+      EXPECT_NE(Utf8(status.reason).find(row.error), std::string::npos) << Utf8(status.reason);
+      EXPECT_TRUE(table.x.empty());
+      continue;
+    }
+    ASSERT_TRUE(status.ok) << Utf8(status.reason);
+    EXPECT_EQ(static_cast<std::int64_t>(table.x.size()), row.pairs);
+    const LabLineNotes& skipped = read.notes[static_cast<std::size_t>(LabLineKind::kSkipped)];
+    if (row.reason == SkipReason::kNone) {
+      EXPECT_EQ(skipped.count, 0);
+      continue;
+    }
+    EXPECT_EQ(read.skipped_lines, 1);
+    EXPECT_EQ(read.data_lines, row.pairs + 1);
+    ASSERT_EQ(skipped.first.size(), 1u);
+    EXPECT_EQ(skipped.first[0].reason, row.reason) << SkipReasonKey(skipped.first[0].reason);
+    EXPECT_EQ(skipped.first[0].line, row.line);
+    // The pairs around the line left out keep their lines.
+    EXPECT_EQ(LineOfPair(table, row.line - 2), row.line - 1);
+    EXPECT_EQ(LineOfPair(table, row.line - 1), row.line + 1);
+  }
+}
+
+TEST(ReadLabPairs, UncertaintiesThatCannotWeighAreNamed) {
+  struct Row {
+    const char* what;
+    std::string third;  // the uncertainty of line 4
+    UncertaintyProblem problem;
+  };
+  for (const Row& row : std::vector<Row>{{"zero", "0", UncertaintyProblem::kZero},
+                                         {"zero with a sign", "-0.0", UncertaintyProblem::kZero},
+                                         {"negative", "-0.00002", UncertaintyProblem::kNegative},
+                                         {"a text", "n/a", UncertaintyProblem::kNotANumber},
+                                         {"empty", "", UncertaintyProblem::kNotANumber},
+                                         {"NaN", "NaN", UncertaintyProblem::kNotANumber}}) {
+    SCOPED_TRACE(row.what);
+    const std::string bytes = "x,n,s\n400,1.53085,0.00002\n420,1.52839,0.00002\n440,1.52627," +
+                              row.third + "\n460,1.52443,-1\n";
+    PairTable table;
+    ReadDescription read;
+    ASSERT_TRUE(
+        ReadLabPairs(testing::WriteTempFile("lab_s.csv", bytes), {"", "", "3"}, table, read).ok);
+    // The pairs stay; the report refuses the weighted fit and names the line.
+    EXPECT_EQ(table.x.size(), 4u);
+    EXPECT_EQ(table.s.size(), 4u);
+    EXPECT_EQ(read.bad_uncertainties, 2);
+    EXPECT_EQ(read.first_bad_uncertainty, row.problem);
+    EXPECT_EQ(read.first_bad_uncertainty_line, 4);
+    EXPECT_EQ(read.first_bad_uncertainty_text, "440,1.52627," + row.third);
+  }
+}
+
+// The encoding is the whole file's: a byte that is no UTF-8 long after the heading makes the
+// heading Windows-1252 too.
+TEST(ReadLabPairs, OneByteThatIsNoUtf8MakesTheWholeFileWindows1252) {
+  std::string bytes = "Wellenl\xC3\xA4nge (nm);n\n";  // valid UTF-8 as far as it goes
+  for (int k = 0; k < 300; ++k) bytes += std::to_string(400 + k) + ";1,5\n";
+  bytes +=
+      "# Gr\xF6\xDF"
+      "e\n";
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_late.csv", bytes), {}, table, read).ok);
+  EXPECT_EQ(read.encoding, LabEncoding::kWindows1252);
+  EXPECT_EQ(read.heading_text, "WellenlÃ¤nge (nm);n");
+  const LabLineNotes& comments = read.notes[static_cast<std::size_t>(LabLineKind::kComment)];
+  ASSERT_EQ(comments.first.size(), 1u);
+  EXPECT_EQ(comments.first[0].text, "# Größe");
+  EXPECT_EQ(comments.first[0].line, 302);
+  EXPECT_EQ(table.x.size(), 300u);
+}
+
+// The UTF-8 mark says UTF-8: a byte that is none stays an error of that UTF-8 file, shown as
+// U+FFFD in the heading's names too.
+TEST(ReadLabPairs, AFileWithTheUtf8MarkStaysUtf8) {
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(
+      ReadLabPairs(testing::WriteTempFile("lab_bom_error.csv",
+                                          "\xEF\xBB\xBFWellenl\xE4nge;n\n400;1,5\n420;1,4\n"),
+                   {}, table, read)
+          .ok);
+  EXPECT_EQ(read.encoding, LabEncoding::kUtf8WithBom);
+  EXPECT_EQ(read.x.heading, "Wellenl\uFFFDnge");
+  EXPECT_EQ(read.heading_text, "Wellenl\uFFFDnge;n");
+  EXPECT_EQ(table.x.size(), 2u);
+}
+
+// Lines across the reader's fills, in every line end form and in the number forms a lab's file
+// may hold (signs, blanks and tabs around fields, exponents, zeros, a leading decimal comma):
+// the lines read straight from a fill read as the full reading reads them, and as strtod
+// reads the same text with a point.
+TEST(ReadLabPairs, LongFilesReadAcrossFills) {
+  const auto form = [](int k, std::string& x, std::string& n) {
+    const std::string i = std::to_string(k);
+    const std::string d = std::to_string(100 + k % 900);
+    switch (k % 8) {
+      case 0:
+        x = i, n = "1," + d;
+        break;
+      case 1:
+        x = " +" + i + " ", n = " 1," + d + " ";
+        break;
+      case 2:
+        x = i, n = "-1," + d + "e-1";
+        break;
+      case 3:
+        x = i + ",5", n = "1," + d;
+        break;
+      case 4:
+        x = i + "\t", n = "\t1," + d + "\t";
+        break;
+      case 5:
+        x = i, n = "0";
+        break;
+      case 6:
+        x = i + "E0", n = "," + d;
+        break;
+      default:
+        x = "-" + i, n = "1," + d + "E+2";
+        break;
+    }
+  };
+  const auto as_double = [](std::string text) {
+    for (char& c : text) c = c == ',' ? '.' : c;
+    return std::strtod(text.c_str(), nullptr);
+  };
+  for (const std::string separator : {";", " "})
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      SCOPED_TRACE(end[0] == '\r' ? (end[1] == '\n' ? "CR LF" : "CR") : "LF");
+      SCOPED_TRACE("separator \"" + separator + "\"");
+      std::string bytes = "x" + separator + "n" + end;
+      std::vector<double> x;
+      std::vector<double> n;
+      for (int k = 0; k < 100000; ++k) {
+        if (k % 997 == 0) bytes += std::string("# Kommentar") + end;
+        std::string x_text;
+        std::string n_text;
+        form(k, x_text, n_text);
+        bytes += x_text + separator + n_text + end;
+        x.push_back(as_double(x_text));
+        n.push_back(as_double(n_text));
+      }
+      PairTable table;
+      ReadDescription read;
+      ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_long.csv", bytes), {}, table, read).ok);
+      ExpectSameBits(table.x, x, "x");
+      ExpectSameBits(table.n, n, "n");
+      EXPECT_EQ(read.skipped_lines, 0);
+      EXPECT_EQ(read.comment_lines, 101);
+      EXPECT_EQ(read.lines, 100000 + 101 + 1);
+      EXPECT_LE(table.x.capacity(), static_cast<std::size_t>(read.lines) + 1);
+      // Pair k is on line k + 2 plus the comments before it.
+      for (const int k : {0, 996, 997, 998, 50000, 99999}) {
+        EXPECT_EQ(LineOfPair(table, k), k + 2 + k / 997 + 1);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace hartmann
