@@ -103,6 +103,16 @@ double InformationCriterionBic(double ss, std::int64_t count, std::size_t k, boo
   return fit_term + static_cast<double>(k) * std::log(n);
 }
 
+ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const FitData& data) {
+  ComparedModel compared;
+  compared.model = &model;
+  compared.fit.p = p;
+  compared.x_scale = data.x_scale;
+  if (data.x.empty()) return compared.tests;
+  ExamineResiduals(data, OrderOfX(data.x), compared);
+  return compared.tests;
+}
+
 std::vector<std::size_t> OrderOfX(std::span<const double> x) {
   // NaN goes last, so that the order is a strict weak one whatever the data.
   const auto before = [&](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };

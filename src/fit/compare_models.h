@@ -74,6 +74,11 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
 double InformationCriterionAicc(double ss, std::int64_t count, std::size_t k, bool weighted);
 double InformationCriterionBic(double ss, std::int64_t count, std::size_t k, bool weighted);
 
+// The runs test and Durbin–Watson on the residuals of any fit (x in the file's unit, scaled by
+// data.x_scale for the model), in order of x: the ordinary report's check whether Hartmann's
+// residuals run systematically (runs-test p < 0.01), with or without --compare.
+ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const FitData& data);
+
 // The permutation that puts the pairs in order of x (stable: equal x keep the file's order).
 std::vector<std::size_t> OrderOfX(std::span<const double> x);
 

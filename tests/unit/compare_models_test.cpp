@@ -96,6 +96,9 @@ TEST(CompareModels, HartmannsFormulaOnItsOwnCurve) {
   EXPECT_NEAR(h.fit.p[2], 160.0, 0.05);
   EXPECT_NEAR(h.m0, 1e-7, 1e-8);
   EXPECT_EQ(h.tests.runs, 30);  // alternating: as many runs as residuals
+  const ResidualTests again = TestFitResiduals(HartmannModel(), h.fit.p, p.Data());
+  EXPECT_EQ(again.runs, 30);
+  EXPECT_EQ(again.durbin_watson, h.tests.durbin_watson);
   EXPECT_GT(h.tests.durbin_watson, 3.5);
   EXPECT_NEAR(h.residual_rms, 1e-7, 1e-8);
 }
