@@ -58,6 +58,13 @@ CASES = [
     ('N-SF11', 400, 1000, 8, 1e-5, 6, 'um', 16),
 ]
 
+# With each pair's own uncertainty in a third column (read with --columns 1,2,3): weighted
+# fits, ranked by χ².
+WEIGHTED_CASES = [
+    ('N-BK7', 400, 1600, 150, 2e-6, 7, 'nm', 21),
+    ('F2', 365, 1014, 40, 2e-5, 6, 'um', 22),
+]
+
 # The best formula by AICc where the ranking is clear: wide ranges with little noise go to
 # the glass's own three-term formula; over the visible range with noise the three-parameter
 # formulas suffice.
@@ -93,9 +100,9 @@ def reference_of(path):
     return cr.compare_file(path)
 
 
-def check_statistics(failures, label, name, entry, x, n, scale, unit):
+def check_statistics(failures, label, name, entry, x, n, scale, unit, sigma):
     p = [entry['parameters'][key] for key in cr.NAMES[name]]
-    ours = cr.statistics(name, p, x, n, scale)
+    ours = cr.statistics(name, p, x, n, scale, sigma)
     for key in ('m0', 'aicc', 'bic', 'runs_z', 'runs_p', 'durbin_watson', 'residual_rms',
                 'residual_max'):
         # The program's sums run in order of x, numpy's pairwise: a few ulps of the sum.
@@ -117,25 +124,32 @@ def main(argv):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         paths = []
-        for case in CASES:
+        for case in CASES + WEIGHTED_CASES:
             path = os.path.join(folder, file_name(case))
             glass, lo, hi, count, noise, decimals, unit, seed = case
             with open(path, 'w') as handle:
                 handle.write(cr.glass_file_text(glass, lo, hi, count, noise, decimals, unit,
-                                                seed))
+                                                seed, case in WEIGHTED_CASES))
             paths.append(path)
-        run = subprocess.run([program, '--report', '--compare', '--format', 'json'] + paths,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
-        objects = [json.loads(line) for line in run.stdout.decode('utf-8').splitlines()]
+        objects = []
+        for files, extra in ((paths[:len(CASES)], []),
+                             (paths[len(CASES):], ['--columns', '1,2,3'])):
+            run = subprocess.run([program, '--report', '--compare', '--format', 'json'] + extra +
+                                 files, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 check=False)
+            objects += [json.loads(line) for line in run.stdout.decode('utf-8').splitlines()]
         if len(objects) != len(paths):
             print('expected %d objects, got %d' % (len(paths), len(objects)))
             return 1
         with ProcessPoolExecutor(max_workers=4) as pool:
             references = list(pool.map(reference_of, paths))
 
-        for case, path, got, ref in zip(CASES, paths, objects, references):
+        for case, path, got, ref in zip(CASES + WEIGHTED_CASES, paths, objects, references):
             label = file_name(case)
-            x, n = cr.read_pairs(path)
+            x, n, sigma = cr.read_pairs(path)
+            if ref['weighted'] != (case in WEIGHTED_CASES) or got.get('weighted') != ref['weighted']:
+                failures.append('%s: weighted %r, the reference %r' % (label, got.get('weighted'),
+                                                                      ref['weighted']))
             unit = ref['unit']
             scale = 0.001 if unit == 'nm' else 1.0
             names = [entry['name'] for entry in got['models']]
@@ -163,7 +177,7 @@ def main(argv):
                 if entry['ss'] > limit:
                     failures.append('%s %s: ss %r above the reference\'s %r' % (
                         label, name, entry['ss'], r['ss']))
-                check_statistics(failures, label, name, entry, x, n, scale, unit)
+                check_statistics(failures, label, name, entry, x, n, scale, unit, sigma)
             # Δ and the weights from the program's own AICc.
             aicc = {e['name']: e['aicc'] for e in got['models'] if 'skipped' not in e}
             if aicc:
@@ -195,7 +209,7 @@ def main(argv):
                             label, who, best, EXPECTED_BEST[key]))
     for failure in failures:
         print(failure)
-    print('%d files, %d failures' % (len(CASES), len(failures)))
+    print('%d files, %d failures' % (len(paths), len(failures)))
     return 1 if failures else 0
 
 

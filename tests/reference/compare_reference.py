@@ -311,47 +311,56 @@ def unit_of(x, choice=None):
 
 
 def read_pairs(path):
-    """x and n as the report holds them: each number of a plain "x,n" line as the nearest
-    double."""
-    xs, ns = [], []
+    """x, n and the uncertainties s (None without a third column) as the report holds them:
+    each number of a plain "x,n[,s]" line as the nearest double."""
+    xs, ns, ss = [], [], []
     with open(path) as handle:
         for line in handle:
-            x_text, n_text = line.strip().split(',')
-            xs.append(float(x_text))
-            ns.append(float(n_text))
-    return np.array(xs, dtype=float), np.array(ns, dtype=float)
+            fields = line.strip().split(',')
+            xs.append(float(fields[0]))
+            ns.append(float(fields[1]))
+            if len(fields) > 2:
+                ss.append(float(fields[2]))
+    sigma = np.array(ss, dtype=float) if ss else None
+    return np.array(xs, dtype=float), np.array(ns, dtype=float), sigma
 
 
-def glass_file_text(glass, lo_nm, hi_nm, count, noise, decimals, unit, seed):
-    """A measured glass: count wavelengths evenly from lo to hi, n with Gaussian noise."""
+def glass_file_text(glass, lo_nm, hi_nm, count, noise, decimals, unit, seed, weighted=False):
+    """A measured glass: count wavelengths evenly from lo to hi, n with Gaussian noise; weighted,
+    each pair's own standard uncertainty (varying by a factor of three over the file) as a third
+    column, and the noise drawn with it."""
     rng = np.random.default_rng(seed)
     lines = []
     for i in range(count):
         nm = lo_nm + (hi_nm - lo_nm) * i / max(count - 1, 1)
-        n = glass_index(glass, nm / 1000.0) + (rng.normal(0.0, noise) if noise else 0.0)
+        s = noise * (1.0 + 0.5 * math.sin(i)) if weighted else noise
+        n = glass_index(glass, nm / 1000.0) + (rng.normal(0.0, s) if s else 0.0)
         x_text = '%.3f' % nm if unit == 'nm' else '%.6f' % (nm / 1000.0)
-        lines.append('%s,%.*f\n' % (x_text, decimals, n))
+        line = '%s,%.*f' % (x_text, decimals, n)
+        if weighted:
+            line += ',%.3g' % s
+        lines.append(line + '\n')
     return ''.join(lines)
 
 
 def compare_file(path, choice=None):
     """The reference's comparison of one file: every model's fit and statistics."""
-    x, n = read_pairs(path)
+    x, n, sigma = read_pairs(path)
     unit = unit_of(x, choice)
     scale = 0.001 if unit == 'nm' else 1.0
-    out = {'file': path, 'unit': unit, 'models': {}}
+    out = {'file': path, 'unit': unit, 'weighted': sigma is not None, 'models': {}}
     for name in MODELS:
         k = K[name]
         if len(n) < k + 2 or (name != 'hartmann' and unit is None):
             out['models'][name] = None
             continue
-        found = fit_model(name, x, n, scale)
+        found = fit_model(name, x, n, scale, sigma)
         if found is None:
             out['models'][name] = None
             continue
         p, ss = found
         entry = {'parameters': [float(v) for v in p]}
-        entry.update(statistics(name, p, x, n, scale))
+        entry.update(statistics(name, p, x, n, scale, sigma))
         out['models'][name] = entry
     fitted = {m: e['aicc'] for m, e in out['models'].items() if e is not None}
     out['best_model'] = min(fitted, key=fitted.get) if fitted else None
