@@ -30,9 +30,13 @@ Parameters HartmannThroughThreePairs(const FitData& data, std::span<const std::s
 }
 
 // The residuals of one fit over all pairs, in order of x: the sum the models are ranked by,
-// the RMS, the largest, and the runs and Durbin–Watson tests.
-void ExamineResiduals(const FitData& data, std::span<const std::size_t> order,
+// the RMS, the largest, and the runs and Durbin–Watson tests. The pairs come in order of x
+// (a file in another order is copied so once, as reading it through the permutation for each
+// formula costs more than the copy); file_index gives each one's place in the file (empty:
+// the same).
+void ExamineResiduals(const FitData& in_x_order, std::span<const std::size_t> file_index,
                       ComparedModel& compared) {
+  const FitData& data = in_x_order;
   const std::size_t count = data.x.size();
   const bool weighted = !data.sigma.empty();
   ResidualSums sums;
@@ -42,20 +46,17 @@ void ExamineResiduals(const FitData& data, std::span<const std::size_t> order,
   double fitted[kBlock];
   for (std::size_t first = 0; first < count; first += kBlock) {
     const std::size_t size = std::min(kBlock, count - first);
-    for (std::size_t b = 0; b < size; ++b) {
-      const std::size_t i = order.empty() ? first + b : order[first + b];
-      x_block[b] = data.x[i] * compared.x_scale;
-    }
+    for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
     compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
                              nullptr);
     for (std::size_t b = 0; b < size; ++b) {
-      const std::size_t i = order.empty() ? first + b : order[first + b];
+      const std::size_t i = first + b;
       const double r = data.n[i] - fitted[b];
       AddResidual(sums, r);
       const double wr = weighted ? r / data.sigma[i] : r;
       weighted_squares += wr * wr;
       const double size_of_r = std::fabs(r);
-      const auto index = static_cast<std::int64_t>(i);
+      const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
       if (size_of_r > largest || (size_of_r == largest && index < compared.residual_max_index)) {
         largest = size_of_r;
         compared.residual_max = r;
@@ -66,6 +67,20 @@ void ExamineResiduals(const FitData& data, std::span<const std::size_t> order,
   compared.tests = FinishResidualTests(sums);
   compared.ss = weighted_squares;
   compared.residual_rms = std::sqrt(sums.squares / static_cast<double>(count));
+}
+
+// The pairs in order of x (order from OrderOfX, not empty).
+PairSample InOrderOfX(const FitData& data, std::span<const std::size_t> order) {
+  PairSample sorted;
+  sorted.x.resize(order.size());
+  sorted.n.resize(order.size());
+  sorted.sigma.resize(data.sigma.empty() ? 0 : order.size());
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    sorted.x[r] = data.x[order[r]];
+    sorted.n[r] = data.n[order[r]];
+    if (!data.sigma.empty()) sorted.sigma[r] = data.sigma[order[r]];
+  }
+  return sorted;
 }
 
 // n_d, ν_d, n_e, ν_e with their errors. Hartmann's formula takes the lines in the file's unit,
@@ -109,7 +124,13 @@ ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const Fi
   compared.fit.p = p;
   compared.x_scale = data.x_scale;
   if (data.x.empty()) return compared.tests;
-  ExamineResiduals(data, OrderOfX(data.x), compared);
+  const std::vector<std::size_t> order = OrderOfX(data.x);
+  if (order.empty()) {
+    ExamineResiduals(data, {}, compared);
+  } else {
+    const PairSample sorted = InOrderOfX(data, order);
+    ExamineResiduals(FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale}, order, compared);
+  }
   return compared.tests;
 }
 
@@ -140,6 +161,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
   const FitData in_file_unit{data.x, data.n, data.sigma, 1.0};
   const FitData in_micrometres{data.x, data.n, data.sigma, scale};
   const SampleLadder ladder = MakeSampleLadder(data, order, options.subsample, scale);
+  PairSample sorted;
+  if (!order.empty()) sorted = InOrderOfX(data, order);
+  const FitData in_x_order =
+      order.empty() ? data : FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale};
   ClimbOptions climb;
   climb.first = fit_options;
   SellmeierFits sellmeier;
@@ -178,7 +203,7 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
       compared.skipped = "no minimum found";
     }
     if (compared.skipped.empty()) {
-      ExamineResiduals(data, order, compared);
+      ExamineResiduals(in_x_order, order, compared);
       if (!std::isfinite(compared.ss)) {
         compared.skip = FormulaSkipReason::kResidualsNotFinite;
         compared.skipped = "residuals not finite";
