@@ -43,5 +43,6 @@ done <<'TARGETS'
 load_fuzzer 16384 load.dict
 parse_decimal_fuzzer 256 parse_decimal.dict
 lab_pairs_fuzzer 16384 load.dict
+report_fuzzer 4096 report.dict
 TARGETS
 echo "fuzzing found nothing"

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "fit/file_report.h"
-#include "formats/comparison_csv.h"
 #include "formats/csv_report.h"
 #include "formats/json_report.h"
 #include "formats/number_text.h"
@@ -69,14 +68,6 @@ std::string Quoted(const std::u16string& path) {
   return "„" + ToUtf8(path) + "“";
 }
 
-// The tables of one file, kept while its report is written; the next file reuses them.
-struct LoadedTables {
-  MeasurementTable floats;
-  PairTable doubles;
-};
-
-// --precision float reads by the interactive program's rules into its float table; the double
-// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
                       const ReportOptions& options) {
   FileReport report = UnreadableFileReport(path, reason);
@@ -84,6 +75,10 @@ FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
   return report;
 }
 
+}  // namespace
+
+// --precision float reads by the interactive program's rules into its float table; the double
+// report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
                       const ReportOptions& options) {
   LoadNotes notes;
@@ -116,29 +111,15 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
       WriteJsonReport(report, options, out);
       break;
     case ReportFormat::kCsv:
-      if (!options.compare) {
-        WriteCsvRow(report, options, out);
-      } else if (report.has_comparison) {
-        Emit(out, ComparisonCsvRows(ToUtf8(report.path), report.comparison));
-      } else {
-        Emit(out, ComparisonCsvRowsWithout(ToUtf8(report.path), ProblemText(report)));
-      }
+      WriteCsvRow(report, options, out);
       break;
   }
 }
 
-}  // namespace
-
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
   ReportOutput out;
-  if (options.format == ReportFormat::kCsv) {
-    if (options.compare) {
-      Emit(out, ComparisonCsvHeader());
-    } else {
-      WriteCsvHeader(options, out);
-    }
-  }
+  if (options.format == ReportFormat::kCsv) WriteCsvHeader(options, out);
   std::vector<std::u16string> plots;
   if (!options.plot_file.empty()) plots.assign(1, options.plot_file);
   if (!options.plot_dir.empty()) plots = PlotPathsInFolder(options.plot_dir, files);

@@ -1,8 +1,25 @@
 #include "fit/covariance.h"
 
 #include <cmath>
+#include <limits>
 
 namespace hartmann {
+namespace {
+
+// How far rounding alone may carry a correlation of an inverse that is positive definite past
+// ±1: a few units in the last place of the quotient, far less than this.
+constexpr double kCorrelationRounding = 1e-12;
+
+// The correlation of parameters i and j from the inverse. An inverse whose pair of rows gives
+// more than 1 in magnitude is no covariance (the normal matrix it came from was not positive
+// definite, as float sums of a fit that ran away can be): the correlation is not determined,
+// NaN like one from a diagonal that is not positive.
+double Correlation(const Matrix3& q, int i, int j) {
+  const double r = q.m[i][j] / std::sqrt(q.m[i][i] * q.m[j][j]);
+  return std::fabs(r) > 1.0 + kCorrelationRounding ? std::numeric_limits<double>::quiet_NaN() : r;
+}
+
+}  // namespace
 
 // The inverse by cofactors, each product in double from the stored floats, in the order
 // written here; the reference model of the tests follows the same order.
@@ -32,10 +49,9 @@ Covariance ComputeCovariance(const IterationResult& result, std::int64_t count) 
       v.c.m[i][j] = s2 * v.inverse.m[i][j];
     }
   }
-  const Matrix3& q = v.inverse;
-  v.n0_c = q.m[0][1] / std::sqrt(q.m[0][0] * q.m[1][1]);
-  v.n0_x0 = q.m[0][2] / std::sqrt(q.m[0][0] * q.m[2][2]);
-  v.c_x0 = q.m[1][2] / std::sqrt(q.m[1][1] * q.m[2][2]);
+  v.n0_c = Correlation(v.inverse, 0, 1);
+  v.n0_x0 = Correlation(v.inverse, 0, 2);
+  v.c_x0 = Correlation(v.inverse, 1, 2);
   return v;
 }
 
@@ -49,10 +65,9 @@ Covariance CovarianceOfFit(const double (&inverse)[6][6], double ss, std::int64_
       v.c.m[i][j] = s2 * inverse[i][j];
     }
   }
-  const Matrix3& q = v.inverse;
-  v.n0_c = q.m[0][1] / std::sqrt(q.m[0][0] * q.m[1][1]);
-  v.n0_x0 = q.m[0][2] / std::sqrt(q.m[0][0] * q.m[2][2]);
-  v.c_x0 = q.m[1][2] / std::sqrt(q.m[1][1] * q.m[2][2]);
+  v.n0_c = Correlation(v.inverse, 0, 1);
+  v.n0_x0 = Correlation(v.inverse, 0, 2);
+  v.c_x0 = Correlation(v.inverse, 1, 2);
   return v;
 }
 

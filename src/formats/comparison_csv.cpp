@@ -7,6 +7,8 @@
 #include "fit/models.h"
 #include "formats/json_text.h"
 #include "formats/number_text.h"
+#include "formats/reason_texts.h"
+#include "text/utf8.h"
 
 namespace hartmann {
 namespace {
@@ -72,6 +74,12 @@ std::string ComparisonCsvRowsWithout(std::string_view file_utf8, std::string_vie
     rows += Row(file_utf8, m, false);
   }
   return rows;
+}
+
+std::string ComparisonCsvRowsOf(const FileReport& report) {
+  const std::string file = ToUtf8(report.path);
+  if (report.has_comparison) return ComparisonCsvRows(file, report.comparison);
+  return ComparisonCsvRowsWithout(file, ProblemText(report));
 }
 
 }  // namespace hartmann

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fit/compare_models.h"
+#include "fit/file_report.h"
 
 namespace hartmann {
 
@@ -15,5 +16,8 @@ std::string ComparisonCsvHeader();
 // file that has no comparison (it could not be read).
 std::string ComparisonCsvRows(std::string_view file_utf8, const ModelComparison& comparison);
 std::string ComparisonCsvRowsWithout(std::string_view file_utf8, std::string_view problem);
+
+// The rows of a file's report: its comparison, or its problem in every row.
+std::string ComparisonCsvRowsOf(const FileReport& report);
 
 }  // namespace hartmann

@@ -2,6 +2,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accelerated/parallel_chunks.h"
 #include "measurements/find_lab_dialect.h"
 #include "measurements/lab_fields.h"
 #include "measurements/load_notes.h"
@@ -119,6 +121,16 @@ std::int64_t CountLineEnds(TextReader& reader) {
   return ends + cr_last;
 }
 
+// A piece of a large fill, read on a core of its own straight into the table.
+struct FastPart {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  const char* stop = nullptr;  // where its reading stopped
+  std::size_t first = 0;       // its first slot in the table
+  std::size_t slots = 0;       // its line feeds: the most lines it can hold
+  std::size_t pairs = 0;       // the pairs it read
+};
+
 struct LabReading {
   LabLines in;
   PairTable* table = nullptr;
@@ -129,6 +141,7 @@ struct LabReading {
   std::vector<LabField> fields;
   std::int64_t last_pair_line = -1;
   std::string first_bad_uncertainty_bytes;
+  std::vector<FastPart> parts;  // the pieces of a large fill (ReadFastLines)
 };
 
 void CheckUtf8(LabReading& reading, std::string_view line) {
@@ -314,17 +327,13 @@ inline const char* SkipBlanks(const char* p, const char* end, char separator) {
   return p;
 }
 
-// Reads the lines of the fill that have the shape of a plain two-column file ("x;n" with
-// blanks around the fields, or "x n" for runs of blanks, the separator ' '), as the full
-// reading would read them, and stops at the first line of another shape or one that the fill
-// cuts.
-void ReadFastLines(LabReading& reading, char separator) {
-  const std::span<const unsigned char> bytes = UnreadBytes(reading.in.reader);
-  const char* const begin = reinterpret_cast<const char*>(bytes.data());
-  const char* const end = begin + bytes.size();
-  const char mark = reading.dialect.decimal_mark;
-  const char* p = begin;
-  std::int64_t line = reading.in.number;
+// Reads the lines from p that have the shape of a plain two-column file ("x;n" with blanks
+// around the fields, or "x n" for runs of blanks, the separator ' '), as the full reading would
+// read them, giving each pair to take, and stops at the first line of another shape, one that
+// end cuts, or one that take refuses: where it stopped.
+template <typename Take>
+const char* ReadFastSpan(const char* p, const char* const end, char separator, char mark,
+                         Take take) {
   for (;;) {
     double x = 0.0;
     double n = 0.0;
@@ -349,10 +358,101 @@ void ReadFastLines(LabReading& reading, char separator) {
     } else {
       break;
     }
-    ++line;
-    ++reading.read->data_lines;
-    AppendPair(reading, line, x, n);
+    if (!take(x, n)) break;
     p = q;
+  }
+  return p;
+}
+
+// From this size on a fill is cut at line ends into pieces that are read at once, each into
+// the table's slots after those of the pieces before it (one a line feed: the table holds a
+// slot for every line end of the file). The pairs are then taken in file order up to the
+// first piece that stopped early, as the reading of the whole fill in one would have taken
+// them; the slots after it are given back.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kLargestPieces = 64;
+
+// Reads the lines of the fill that have the plain two-column shape (ReadFastSpan).
+void ReadFastLines(LabReading& reading, char separator) {
+  const std::span<const unsigned char> bytes = UnreadBytes(reading.in.reader);
+  const char* const begin = reinterpret_cast<const char*>(bytes.data());
+  const char* const end = begin + bytes.size();
+  const char mark = reading.dialect.decimal_mark;
+  std::int64_t line = reading.in.number;
+  const char* p = begin;
+  const std::size_t pieces = std::min(kLargestPieces, bytes.size() / kPieceBytes);
+  if (pieces < 2) {
+    p = ReadFastSpan(begin, end, separator, mark, [&](double x, double n) {
+      ++line;
+      ++reading.read->data_lines;
+      AppendPair(reading, line, x, n);
+      return true;
+    });
+  } else {
+    std::vector<FastPart>& parts = reading.parts;
+    parts.assign(pieces, FastPart{});
+    const char* from = begin;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const char* to = k + 1 == pieces ? end : begin + bytes.size() / pieces * (k + 1);
+      if (to != end) {
+        const void* lf = std::memchr(to, '\n', static_cast<std::size_t>(end - to));
+        to = lf == nullptr ? end : static_cast<const char*>(lf) + 1;
+      }
+      parts[k].begin = from;
+      parts[k].end = to;
+      from = to;
+    }
+    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
+      FastPart& part = parts[static_cast<std::size_t>(k)];
+      part.slots = static_cast<std::size_t>(std::count(part.begin, part.end, '\n'));
+    });
+    PairTable& table = *reading.table;
+    const std::size_t base = table.x.size();
+    std::size_t slots = base;
+    for (FastPart& part : parts) {
+      part.first = slots;
+      slots += part.slots;
+    }
+    table.x.resize(slots);
+    table.n.resize(slots);
+    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
+      FastPart& part = parts[static_cast<std::size_t>(k)];
+      double* const x = table.x.data() + part.first;
+      double* const n = table.n.data() + part.first;
+      // A line that ends in a lone CR has no slot of its own: the piece stops when its slots
+      // run out, and the full reading takes over there.
+      part.stop =
+          ReadFastSpan(part.begin, part.end, separator, mark, [&part, x, n](double xi, double ni) {
+            if (part.pairs == part.slots) return false;
+            x[part.pairs] = xi;
+            n[part.pairs] = ni;
+            ++part.pairs;
+            return true;
+          });
+    });
+    std::size_t taken = base;
+    for (const FastPart& part : parts) {
+      if (taken != part.first) {
+        std::copy_n(table.x.data() + part.first, part.pairs, table.x.data() + taken);
+        std::copy_n(table.n.data() + part.first, part.pairs, table.n.data() + taken);
+      }
+      taken += part.pairs;
+      p = part.stop;
+      if (part.stop != part.end) break;
+    }
+    const std::size_t read = taken - base;
+    if (read > 0) {
+      // The lines read are consecutive: a new run of lines only where the first does not
+      // follow the last pair's line.
+      if (line != reading.last_pair_line) {
+        table.runs.push_back(PairTable::LineRun{static_cast<std::int64_t>(base), line + 1});
+      }
+      line += static_cast<std::int64_t>(read);
+      reading.last_pair_line = line;
+      reading.read->data_lines += static_cast<std::int64_t>(read);
+    }
+    table.x.resize(taken);
+    table.n.resize(taken);
   }
   reading.in.number = line;
   ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
@@ -380,6 +480,8 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   reading.read = &read;
   LabLines& in = reading.in;
   in.reader.check.enabled = true;
+  // Fills large enough to be read on all cores at once (ReadFastLines).
+  in.reader.largest_buffer = std::size_t{16} << 20;
 
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
   const std::int64_t line_ends = CountLineEnds(in.reader);

@@ -29,7 +29,7 @@ bool Refill(TextReader& reader) {
   reader.fill = 0;
   reader.unread = 0;
   if (reader.file == platform::kNoFile || reader.failed) return false;
-  if (was_full && reader.buffer.size() < TextReader::kLargestBufferSize) {
+  if (was_full && reader.buffer.size() < reader.largest_buffer) {
     reader.buffer.resize(std::max(TextReader::kFirstBufferSize, 2 * reader.buffer.size()));
   }
   const std::int64_t got = ReadSourceBytes(reader.file, reader.source, reader.buffer.data(),

@@ -44,6 +44,8 @@ struct TextReader {
   std::u16string reason;  // the system's text for that error
   std::string line;       // the bytes of the last line read
   TextCheck check;        // set check.enabled before opening
+  // How large the buffer may grow; a reader that parses a fill on several cores wants more.
+  std::size_t largest_buffer = kLargestBufferSize;
 };
 
 // Opens the file for reading; false with a reason when it cannot be opened.

@@ -24,12 +24,15 @@ import sys
 import tempfile
 from concurrent.futures import ProcessPoolExecutor
 
-import numpy as np
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'reference'))
 
-import compare_reference as cr  # noqa: E402
+try:
+    import compare_reference as cr  # noqa: E402
+except ImportError as missing:
+    print('SKIP: this Python (%s) has no %s; the test needs numpy and scipy'
+          % (sys.executable, missing.name))
+    sys.exit(77)
 
 SS_TOLERANCE = {'hartmann': 1e-9, 'cauchy': 1e-9, 'conrady': 1e-9,
                 'schott': 1e-3, 'sellmeier2': 1e-3, 'sellmeier3': 1e-3}

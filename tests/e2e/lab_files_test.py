@@ -222,6 +222,42 @@ def bad_uncertainties(program):
             check(words in error, "bad uncertainty %s: %r not in %r" % (name, words, error))
 
 
+def large_file_in_pieces(program):
+    """A file of some megabytes is read in pieces on several cores: odd lines anywhere in it
+    (a text, a blank line, a run of lines ending in a lone CR, a last line without its end)
+    give the pairs a reading line by line gives, with their lines."""
+    lines = ["wavelength,n"]
+    expected = []  # (line, x, n)
+    odd = {40000: "400.5,n. a.", 90000: "", 120000: "# Lampe gewechselt"}
+    for k in range(2, 160002):
+        if k in odd:
+            lines.append(odd[k])
+            continue
+        x = "%.4f" % (380 + (k % 68000) / 100.0)
+        n = "%.7f" % (1.499 + 7.6 / (float(x) - 162.0) + 1e-6 * (k % 7 - 3))
+        lines.append(x + "," + n)
+        expected.append((k, float(x), float(n)))
+    data = "\n".join(lines[:100000]) + "\n"
+    data += "\r".join(lines[100000:100500]) + "\r"
+    data += "\n".join(lines[100500:])  # no line end at the end
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "large.csv"), "w", newline="") as handle:
+            handle.write(data)
+        result = run(program, ["--format", "json", "--residuals", "large.csv"], folder)
+    got = json_lines(result)[0]
+    check(result.returncode == 0, "large file: exit status %d" % result.returncode)
+    check(got["pairs"] == len(expected), "large file: %s pairs, expected %d" % (
+        got["pairs"], len(expected)))
+    wrong = [(r["line"], r["x"], r["n"]) for r, e in zip(got["residuals"], expected)
+             if (r["line"], r["x"], r["n"]) != e]
+    check(not wrong, "large file: pairs differ from the line-by-line reading, first %r" % (
+        wrong[:1],))
+    read = got["read"]
+    check((read["heading_lines"], read["comment_lines"], read["blank_lines"],
+           read["skipped_lines"]) == (1, 1, 1, 1),
+          "large file: one heading, comment, blank and skipped line: %r" % read)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     python = sys.argv[2] if len(sys.argv) > 2 else sys.executable
@@ -229,6 +265,7 @@ def main():
     strict_is_the_interactive_reading(program)
     weighted(program, python)
     bad_uncertainties(program)
+    large_file_in_pieces(program)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

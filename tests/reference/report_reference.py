@@ -37,6 +37,9 @@ LONGEST_CONVERGED_CYCLE = 2
 LONGEST_CYCLE = 64
 CYCLE_FLOAT_STEPS = 256
 
+# How far past ±1 rounding may carry a correlation.
+CORRELATION_ROUNDING = 1e-12
+
 # The Fraunhofer lines: letter, wavelength in nm as the catalogues write it, element.
 LINES = [
     ('i', '365.0146', 'Hg'), ('h', '404.6561', 'Hg'), ('g', '435.8343', 'Hg'),
@@ -154,8 +157,12 @@ def covariance(result, count):
     inv = [[div(cof[i][j], det) for j in range(3)] for i in range(3)]
     cov = [[s2 * inv[i][j] for j in range(3)] for i in range(3)]
 
+    # A covariance is positive definite, so no correlation of it lies beyond ±1; one that does
+    # (float sums of a fit that ran away) is not determined. Rounding alone carries one of a
+    # positive definite inverse a few units in the last place past ±1 at most.
     def corr(i, j):
-        return div(inv[i][j], sqrt(inv[i][i] * inv[j][j]))
+        r = div(inv[i][j], sqrt(inv[i][i] * inv[j][j]))
+        return h.NAN if abs(r) > 1.0 + CORRELATION_ROUNDING else r
     return inv, m0, cov, (corr(0, 1), corr(0, 2), corr(1, 2))
 
 

@@ -10,13 +10,18 @@ import sys
 import unittest
 from fractions import Fraction
 
-import mpmath
-import numpy as np
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import compare_reference as cr  # noqa: E402
+try:
+    import mpmath
+    import numpy as np
+
+    import compare_reference as cr  # noqa: E402
+except ImportError as missing:
+    print('SKIP: this Python (%s) has no %s; the checks need numpy, scipy and mpmath'
+          % (sys.executable, missing.name))
+    sys.exit(77)
 
 
 def exact_runs_moments(plus, minus):

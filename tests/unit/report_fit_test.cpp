@@ -203,6 +203,80 @@ TEST(Covariance, TheInverseOfTheNormalMatrix) {
   EXPECT_LT(v.n0_c, 1.0);
 }
 
+// A correlation is one of a covariance, which is positive definite: from an inverse that is
+// not (float sums of a fit that runs away), one beyond ±1 is not determined. The inverses are
+// worked by hand.
+TEST(Covariance, CorrelationsOnlyFromAPositiveDefiniteInverse) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double third = 1.0 / 3.0;
+  struct Row {
+    const char* name;
+    double n[3][3];        // the normal matrix
+    double inverse[3][3];  // its inverse
+    double n0_c, n0_x0, c_x0;
+  };
+  const Row rows[] = {
+      {"positive definite",
+       {{2, 1, 0}, {1, 2, 1}, {0, 1, 2}},
+       {{0.75, -0.5, 0.25}, {-0.5, 1, -0.5}, {0.25, -0.5, 0.75}},
+       -1 / std::sqrt(3.0),
+       third,
+       -1 / std::sqrt(3.0)},
+      {"indefinite, positive diagonal",
+       {{-1, 2, 0}, {2, -1, 0}, {0, 0, 3}},
+       {{third, 2 * third, 0}, {2 * third, third, 0}, {0, 0, third}},
+       nan,
+       0,
+       0},
+  };
+  const auto expect = [](double actual, double expected) {
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(actual)) << actual;
+    } else {
+      EXPECT_NEAR(actual, expected, 1e-15);
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    IterationResult r;
+    r.a11 = static_cast<float>(row.n[0][0]);
+    r.sums.a12 = static_cast<float>(row.n[0][1]);
+    r.sums.a13 = static_cast<float>(row.n[0][2]);
+    r.sums.a22 = static_cast<float>(row.n[1][1]);
+    r.sums.a23 = static_cast<float>(row.n[1][2]);
+    r.sums.a33 = static_cast<float>(row.n[2][2]);
+    r.vv = 1.0f;
+    double inverse[6][6] = {};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) inverse[i][j] = row.inverse[i][j];
+    }
+    for (const Covariance& v : {ComputeCovariance(r, 4), CovarianceOfFit(inverse, 1.0, 4, 1.0)}) {
+      expect(v.n0_c, row.n0_c);
+      expect(v.n0_x0, row.n0_x0);
+      expect(v.c_x0, row.c_x0);
+    }
+  }
+}
+
+// Two iterations of a file with one n of 11327 (a comma typed for the decimal point) leave
+// float sums whose inverse is not positive definite: no correlation beyond ±1 comes of it.
+TEST(Covariance, AFitThatRunsAwayGivesNoCorrelationBeyondOne) {
+  const MeasurementTable table = MakeTable({{404.6561f, 1.53024f},
+                                            {435.8343f, 1.52668f},
+                                            {479.9914f, 1.52283f},
+                                            {486.1327f, 1.52238f},
+                                            {546.074f, 11327},
+                                            {546.074f, 1.51872f},
+                                            {587.5618f, 1},
+                                            {656.2725f, 1.51432f},
+                                            {706.5188f, 1.51289f}});
+  const FitRun run = FitToConvergence(table, 2, 100);
+  const Covariance v = ComputeCovariance(run.last_iteration, table.count);
+  for (const double correlation : {v.n0_c, v.n0_x0, v.c_x0}) {
+    EXPECT_TRUE(std::isnan(correlation) || std::fabs(correlation) <= 1.0) << correlation;
+  }
+}
+
 TEST(DerivedValues, ErrorsFollowTheGradient) {
   Covariance v;
   v.c.m[0][0] = 4e-10;
