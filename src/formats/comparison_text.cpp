@@ -113,6 +113,10 @@ std::string ComparisonVerdict(const ModelComparison& comparison) {
   const std::string runs = hartmann.tests.runs_test
                                ? "Runs-Test " + RunsPSentence(hartmann.tests.runs_p)
                                : "kein Runs-Test";
+  if (comparison.ranking.size() == 1) {
+    return std::string("Die Hartmann-Formel ließ sich als einzige anpassen; ihre Residuen ") +
+           (systematic ? "laufen in Wellen (" : "zeigen kein System (") + runs + ").";
+  }
   if (&best == &hartmann) {
     if (systematic) {
       return "Die Hartmann-Formel passt von den sechs am besten, aber ihre Residuen laufen in "

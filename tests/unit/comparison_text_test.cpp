@@ -79,6 +79,14 @@ TEST(ComparisonVerdict, OneSentenceOnHartmannsFormula) {
        {{"hartmann", 25.3, 5e-6, true, 0.2}, {"schott", 0.0, 2e-6, true, 0.5}},
        "Die Hartmann-Formel reicht hier nicht: ihre Residuen sind 2,5-mal größer als die der "
        "Schott-Formel (ΔAICc 25,3)."},
+      {"the only one fitted",
+       {{"hartmann", 0.0, 2e-6, true, 0.72}},
+       "Die Hartmann-Formel ließ sich als einzige anpassen; ihre Residuen zeigen kein System "
+       "(Runs-Test p = 0,72)."},
+      {"the only one fitted, no runs test",
+       {{"hartmann", 0.0, 2e-6, false, 0.0}},
+       "Die Hartmann-Formel ließ sich als einzige anpassen; ihre Residuen zeigen kein System "
+       "(kein Runs-Test)."},
       {"not fitted",
        {},
        "Die Hartmann-Formel ließ sich nicht anpassen (weniger als 5 Paare (AICc braucht k + 2))."},
