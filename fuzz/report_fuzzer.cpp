@@ -472,6 +472,16 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
                   "chi2_p", "correlation", "residual_rms",  "residual_max", "residual_max_line",
                   "unit",   "at",          "abbe",          "problem",      "residuals"},
               "the JSON keys stand in the writer's order");
+  } else if (o.compare) {
+    // --compare adds the formulas side by side and the best of them.
+    CheckKeys(j, {"schema",    "precision",   "file",          "pairs",        "notes",
+                  "read",      "iterations",  "converged",     "n0",           "c",
+                  "x0",        "n0_error",    "c_error",       "x0_error",     "m0",
+                  "dof",       "weighted",    "errors_scaled", "chi2",         "chi2_dof",
+                  "chi2_p",    "correlation", "residual_rms",  "residual_max", "residual_max_line",
+                  "unit",      "at",          "abbe",          "problem",      "models",
+                  "best_model"},
+              "the JSON keys stand in the writer's order");
   } else {
     CheckKeys(j, {"schema", "precision",   "file",          "pairs",        "notes",
                   "read",   "iterations",  "converged",     "n0",           "c",
@@ -660,10 +670,58 @@ NO_COVERAGE std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::st
   return records;
 }
 
+// --compare: a header and a row per formula, in the JSON's order, with its values.
+NO_COVERAGE void CheckComparisonCsv(const std::vector<std::vector<std::string>>& records,
+                                    const Case& c, const Json& json) {
+  Check(records.size() == 7, "the comparison's CSV has one header and six rows");
+  const std::vector<std::string>& header = records[0];
+  Check(header.size() == 31 && header[0] == "file" && header[1] == "model" && header[4] == "best" &&
+            header[30] == "p6_error",
+        "the comparison's CSV header");
+  const Json& models = Member(json, "models");
+  const Json& best = Member(json, "best_model");
+  Check(models.kind == Json::Kind::kArray, "models is a list");
+  const bool listed = models.items.size() == 6;
+  Check(listed || models.items.empty(), "models lists the six formulas, or none without pairs");
+  static const char* const kNumbers[] = {
+      "ss",           "m0",     "aicc",   "bic",           "delta_aicc",
+      "weight",       "runs_z", "runs_p", "durbin_watson", "residual_rms",
+      "residual_max", "nd",     "vd",     "vd_error"};
+  for (std::size_t m = 0; m < 6; ++m) {
+    const std::vector<std::string>& row = records[m + 1];
+    Check(row.size() == header.size(), "a comparison row has a field per column");
+    Check(row[0] == NameAsUtf8(c.path), "the file as named");
+    for (const std::string& field : row) Check(ValidUtf8Text(field), "a CSV field is UTF-8");
+    if (!listed) {
+      Check(!row[3].empty(), "a file without a comparison gives its reason in every row");
+      continue;
+    }
+    const Json& entry = models.items[m];
+    Check(row[1] == Member(entry, "name").text, "the formula's name");
+    const Json* skipped = entry.Find("skipped");
+    if (skipped != nullptr) {
+      Check(row[3] == skipped->text, "a skipped formula's reason");
+      continue;
+    }
+    Check(row[3].empty(), "a fitted formula has no reason");
+    Check(row[4] == (best.kind == Json::Kind::kString && best.text == row[1] ? "true" : "false"),
+          "best marks the best formula");
+    for (std::size_t k = 0; k < 14; ++k) {
+      const Json& value = Member(entry, kNumbers[k]);
+      Check(row[5 + k] == (IsNull(value) ? "" : value.text),
+            "a comparison field is the JSON report's value");
+    }
+  }
+}
+
 // A header and one row, as many fields in both, the values the JSON report gives.
 NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& json) {
   const auto records = ReadCsv(out);
   Check(records.has_value(), "the CSV reads by RFC 4180");
+  if (c.options.compare) {
+    CheckComparisonCsv(*records, c, json);
+    return;
+  }
   Check(records->size() == 2, "the CSV has one header and one row");
   const std::vector<std::string>& header = (*records)[0];
   const std::vector<std::string>& row = (*records)[1];
