@@ -18,9 +18,9 @@ for list in "$@"; do
   done
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  lists=$(printf 'ci/packages/%s.txt ' "$@")
+  lists=$(printf 'ci/packages/%s.txt, ' "$@")
   echo "$stage needs Debian packages that are not installed: ${missing[*]}" >&2
-  echo "(from $lists); install them with: bash tools/install-deps" \
+  echo "(from ${lists%, }); install them with: bash tools/install-deps" \
     "(it installs every list, through sudo when not root)" >&2
   exit 1
 fi
