@@ -101,8 +101,10 @@ echo "-- lintian"
 # unless it is overridden with its reason (packaging/debian/lintian-overrides; the overrides
 # are printed). The verdict is read from the output: lintian's own --fail-on counts the
 # overridden tags too once --show-overrides prints them.
-timeout 600 lintian --pedantic --display-info --display-experimental --show-overrides \
-  --fail-on none "$deb" </dev/null >"$scratch/lintian.txt" 2>&1 ||
+# (Its own scratch files in the stage's.)
+mkdir "$scratch/lintian-tmp"
+TMPDIR="$scratch/lintian-tmp" timeout 600 lintian --pedantic --display-info --display-experimental \
+  --show-overrides --fail-on none "$deb" </dev/null >"$scratch/lintian.txt" 2>&1 ||
   { cat "$scratch/lintian.txt"; fail "lintian did not run"; }
 grep -v '^N: ' "$scratch/lintian.txt" || true
 if grep -E '^[EWIPX]: ' "$scratch/lintian.txt" >/dev/null; then
