@@ -188,7 +188,7 @@ actual=$(printf '%s\n\n\n' "$example" | timeout 60 "$program" 2>/dev/null)
 desktop_checks() {
   local entry=$1 shots=$2
   local data_dirs=${HARTMANN_FIT_XDG_DATA_DIRS:-/usr/local/share:/usr/share}
-  mkdir -p "$scratch/gio-home"
+  mkdir -p "$scratch/gio-home" "$shots"
   csv_programs=$(env -i PATH="$PATH" HOME="$scratch/gio-home" XDG_DATA_DIRS="$data_dirs" \
     gio mime text/csv)
   grep -q 'hartmann-fit.desktop' <<<"$csv_programs" || fail "hartmann-fit is no program for CSV files"
@@ -202,7 +202,6 @@ desktop_checks() {
 echo "-- the unpacked package on a desktop"
 # What the installation's trigger does: the index of the programs for each file type.
 update-desktop-database "$scratch/root/usr/share/applications"
-mkdir -p "$here/$build/package-unpacked"
 PATH="$scratch/root/usr/bin:$PATH" \
   HARTMANN_FIT_XDG_DATA_DIRS="$scratch/root/usr/share:/usr/local/share:/usr/share" \
   desktop_checks "$desktop_entry" "$here/$build/package-unpacked"
