@@ -142,7 +142,7 @@ def main():
     lines = got.stdout.decode("utf-8").splitlines()
     err = got.stderr.decode("utf-8")
     f.check(got.returncode == 1 and len(lines) == 4 and '"converged":true' in lines[3] and
-            "„missing.csv“ kann nicht geladen werden: No such file or directory" in err and
+            "„missing.csv“ kann nicht geladen werden: die Datei gibt es nicht" in err and
             "„two_pairs.csv“: keine Anpassung möglich" in err,
             "failures are named and the other files still reported", got)
     got = run(["--report", "worked_example.csv", "--iterations", "1"])
@@ -172,7 +172,7 @@ def main():
                 "--plot-dir: the same name twice gives two pictures", got)
         got = run(["--report", "--plot", "missing/p.svg", "a/worked_example.csv"], cwd=work)
         f.check(got.returncode == 1 and "Das Bild „missing/p.svg“ kann nicht geschrieben werden: "
-                "No such file or directory" in got.stderr.decode("utf-8"),
+                "den Ordner gibt es nicht" in got.stderr.decode("utf-8"),
                 "a picture that cannot be written is named", got)
 
     with open("/dev/full", "wb") as full:
