@@ -5,6 +5,7 @@
 // one of sixteen sets of further options and the file's name; the options are taken through
 // the command line as a user gives them. The outputs are read back by readers of their own,
 // written here from the formats' rules and sharing nothing with the program.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -497,6 +498,9 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   const Json& iterations = Member(j, "iterations");
   Check(loaded ? IsInteger(iterations) && iterations.number >= 0 : IsNull(iterations),
         "iterations is a count when the file was read");
+  const std::int64_t most_iterations = o.iterations > 0 ? o.iterations : o.max_iterations;
+  Check(!loaded || iterations.number <= static_cast<double>(most_iterations),
+        "no more iterations than the options allow");
   const Json& converged = Member(j, "converged");
   CheckBoolOrNull(converged, "converged is true, false or null");
   if (o.iterations > 0) {
@@ -522,6 +526,17 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   Check(IsNull(chi2_p) || (IsNumber(chi2_p) && chi2_p.number >= 0.0 && chi2_p.number <= 1.0),
         "chi2_p is a probability, or null");
   CheckNumberOrNull(Member(j, "residual_max"), "residual_max is a number or null");
+  // The RMS of N residuals lies between the largest magnitude / √N and the largest magnitude,
+  // where their squares neither underflow nor overflow.
+  const Json& rms = Member(j, "residual_rms");
+  const Json& largest = Member(j, "residual_max");
+  if (IsNumber(rms) && IsNumber(largest) && IsInteger(pairs) && pairs.number > 0) {
+    const double most = std::fabs(largest.number);
+    Check(most < 1e-150 || most > 1e150 ||
+              (rms.number <= most * (1 + 1e-12) &&
+               rms.number >= most / std::sqrt(pairs.number) * (1 - 1e-12)),
+          "residual_rms lies between residual_max / sqrt(N) and residual_max");
+  }
   const Json& dof = Member(j, "dof");
   Check(fit ? IsInteger(dof) && dof.number == pairs.number - 3 : IsNull(dof),
         "dof is pairs - 3 for a fit");
@@ -535,6 +550,12 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   Check(!scaled.boolean || (o.scale_errors && weighted.boolean),
         "errors are scaled only with --scale-errors in a weighted fit");
   Check(weighted.boolean || IsNull(Member(j, "chi2")), "chi2 only for a weighted fit");
+  const Json& chi2 = Member(j, "chi2");
+  const Json& chi2_dof = Member(j, "chi2_dof");
+  if (IsNumber(chi2) && IsNumber(chi2_dof) && IsInteger(dof) && dof.number > 0) {
+    Check(std::fabs(chi2_dof.number - chi2.number / dof.number) <= 1e-12 * chi2_dof.number,
+          "chi2_dof is chi2 / dof");
+  }
   if (weighted.boolean && fit) Check(IsNumber(Member(j, "chi2")), "a weighted fit has chi2");
 
   const Json& correlation = Member(j, "correlation");
@@ -611,6 +632,23 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
       Check(IsInteger(l) && l.number > last_line, "the residuals' lines rise from 1");
       last_line = l.number;
       for (const Json& value : r.values) CheckNumberOrNull(value, "a residual's number");
+    }
+    // The largest residual is one of the list, of the largest magnitude; null when one is.
+    bool any_null = false;
+    double most = 0.0;  // the largest magnitude in the list
+    const Json* at_line = nullptr;
+    for (const Json& r : residuals.items) {
+      const Json& residual = Member(r, "residual");
+      any_null = any_null || IsNull(residual);
+      if (IsNumber(residual)) most = std::max(most, std::fabs(residual.number));
+      if (Member(r, "line").number == line.number) at_line = &residual;
+    }
+    if (fit && any_null) Check(IsNull(largest), "a residual that is not finite shows");
+    if (fit && !any_null && !residuals.items.empty()) {
+      Check(IsNumber(largest) && std::fabs(largest.number) == most,
+            "residual_max has the largest magnitude of the residuals");
+      Check(at_line != nullptr && at_line->text == largest.text,
+            "residual_max is the residual of residual_max_line");
     }
   }
   return std::move(*parsed);
