@@ -379,6 +379,19 @@ NO_COVERAGE void CheckBoolOrNull(const Json& v, const char* what) {
   Check(IsNull(v) || v.kind == Json::Kind::kBool, what);
 }
 
+// n = n0 + c / (x - x0), evaluated here from the JSON's own numbers: the report writes each as
+// the shortest text that reads back to the value it computed with (a float's for a float), so
+// the same sum in double gives its number bit for bit, and null where that is not finite.
+// A float quantity's text (the parameters, x and n of a pair with --precision float) read back
+// as a float, as the format says; any other number as a double.
+NO_COVERAGE double Real(const Json& v, bool floats) {
+  return floats ? static_cast<double>(std::strtof(v.text.c_str(), nullptr)) : v.number;
+}
+
+NO_COVERAGE void CheckSame(const Json& v, double computed, const char* what) {
+  Check(std::isfinite(computed) ? IsNumber(v) && v.number == computed : IsNull(v), what);
+}
+
 // ---- What one file's report is asked for.
 
 struct Case {
@@ -397,8 +410,8 @@ constexpr std::array<const char16_t*, 4> kPaths = {
 const std::vector<std::vector<std::u16string>> kOptionSets = {
     {},
     {u"--residuals"},
-    {u"--at", u"d,F,632.8"},
-    {u"--residuals", u"--at", u"d,F,632.8"},
+    {u"--at", u"d,F,C,632.8"},
+    {u"--residuals", u"--at", u"d,F,C,632.8"},
     {u"--columns", u"1,2,3"},
     {u"--columns", u"1,2,3", u"--scale-errors", u"--residuals"},
     {u"--unit", u"um", u"--at", u"d,F,0.6328"},
@@ -604,6 +617,13 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     CheckNotNegative(Member(entry, "error"), "an at entry's error is not negative, or null");
     CheckBoolOrNull(Member(entry, "extrapolated"), "extrapolated is true, false or null");
     Check(fit || IsNull(Member(entry, "n")), "no fit, no n at a position");
+    const Json& x = Member(entry, "x");
+    if (fit && IsNumber(x)) {
+      const double computed =
+          Real(Member(j, "n0"), floats) +
+          Real(Member(j, "c"), floats) / (x.number - Real(Member(j, "x0"), floats));
+      CheckSame(Member(entry, "n"), computed, "n at a position is n0 + c / (x - x0)");
+    }
   }
   const Json& abbe = Member(j, "abbe");
   if (!IsNull(abbe)) {
@@ -612,6 +632,24 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     for (const Json& value : abbe.values) CheckNumberOrNull(value, "an Abbe number");
     CheckNotNegative(Member(abbe, "vd_error"), "vd_error is not negative, or null");
     CheckNotNegative(Member(abbe, "ve_error"), "ve_error is not negative, or null");
+    // With n at d, F and C asked for: n_d as there, ν_d = (n_d - 1) / (n_F - n_C).
+    const auto index_at = [&at](std::string_view name) -> const Json* {
+      for (const Json& entry : at.items) {
+        const Json& n = Member(entry, "name");
+        if (n.kind == Json::Kind::kString && n.text == name) return &Member(entry, "n");
+      }
+      return nullptr;
+    };
+    const Json* d = index_at("d");
+    const Json* f = index_at("F");
+    const Json* c_line = index_at("C");
+    if (d != nullptr) {
+      Check(Member(abbe, "nd").text == d->text, "nd is n at d");
+      if (f != nullptr && c_line != nullptr && IsNumber(*d) && IsNumber(*f) && IsNumber(*c_line)) {
+        CheckSame(Member(abbe, "vd"), (d->number - 1.0) / (f->number - c_line->number),
+                  "vd is (n_d - 1) / (n_F - n_C)");
+      }
+    }
   }
   const Json& problem = Member(j, "problem");
   Check(IsNull(problem) || problem.kind == Json::Kind::kString, "problem is a string or null");
@@ -632,6 +670,18 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
       Check(IsInteger(l) && l.number > last_line, "the residuals' lines rise from 1");
       last_line = l.number;
       for (const Json& value : r.values) CheckNumberOrNull(value, "a residual's number");
+      const Json& x = Member(r, "x");
+      const Json& n = Member(r, "n");
+      const Json& fitted = Member(r, "n_fit");
+      if (IsNumber(x)) {
+        const double computed =
+            Real(Member(j, "n0"), floats) +
+            Real(Member(j, "c"), floats) / (Real(x, floats) - Real(Member(j, "x0"), floats));
+        CheckSame(fitted, computed, "n_fit is n0 + c / (x - x0)");
+      }
+      if (IsNumber(n) && IsNumber(fitted)) {
+        CheckSame(Member(r, "residual"), Real(n, floats) - fitted.number, "residual is n - n_fit");
+      }
     }
     // The largest residual is one of the list, of the largest magnitude; null when one is.
     bool any_null = false;
