@@ -1,10 +1,11 @@
 // Arbitrary bytes as a data file through the lab report (--report), as the program reports a
-// file: read from a memory file as a disk file is, loaded and fitted by the report's own steps
-// (LoadAndFit) and written by its writers (WriteReport) into a captured output, in text, JSON
-// and CSV. The first byte chooses the reading (lenient double, --strict, --precision float),
-// one of sixteen sets of further options and the file's name; the options are taken through
-// the command line as a user gives them. The outputs are read back by readers of their own,
-// written here from the formats' rules and sharing nothing with the program.
+// file: read from a memory file as a disk file is, loaded and fitted once by the report's own
+// step (LoadAndFit), and that report written by its writers (WriteReport) into a captured
+// output in text, JSON and CSV. The first byte chooses the reading (lenient double, --strict,
+// --precision float), one of sixteen sets of further options and the file's name; the options
+// are taken through the command line as a user gives them. The outputs are read back by
+// readers of their own, written here from the formats' rules and sharing nothing with the
+// program, and the JSON's numbers are checked against each other and against the formula.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -379,15 +380,15 @@ NO_COVERAGE void CheckBoolOrNull(const Json& v, const char* what) {
   Check(IsNull(v) || v.kind == Json::Kind::kBool, what);
 }
 
-// n = n0 + c / (x - x0), evaluated here from the JSON's own numbers: the report writes each as
-// the shortest text that reads back to the value it computed with (a float's for a float), so
-// the same sum in double gives its number bit for bit, and null where that is not finite.
 // A float quantity's text (the parameters, x and n of a pair with --precision float) read back
 // as a float, as the format says; any other number as a double.
 NO_COVERAGE double Real(const Json& v, bool floats) {
   return floats ? static_cast<double>(std::strtof(v.text.c_str(), nullptr)) : v.number;
 }
 
+// n = n0 + c / (x - x0), evaluated here from the JSON's own numbers: the report writes each as
+// the shortest text that reads back to the value it computed with (a float's for a float), so
+// the same sum in double gives its number bit for bit, and null where that is not finite.
 NO_COVERAGE void CheckSame(const Json& v, double computed, const char* what) {
   Check(std::isfinite(computed) ? IsNumber(v) && v.number == computed : IsNull(v), what);
 }
@@ -427,9 +428,8 @@ const std::vector<std::vector<std::u16string>> kOptionSets = {
 };
 
 // The case of the first byte: its low two bits choose the reading, the next four the further
-// options, the top two the file's name; at most 30 iterations unless the set says otherwise. A set
-// the command line refuses beside --strict or
-// --precision float is read leniently instead.
+// options, the top two the file's name; at most 30 iterations unless the set says otherwise. A
+// set the command line refuses beside --strict or --precision float is read leniently instead.
 std::optional<Case> CaseOfByte(unsigned byte) {
   static const std::vector<std::u16string> kReadings[] = {
       {}, {u"--strict"}, {u"--precision", u"float"}, {u"--precision", u"double"}};
