@@ -700,6 +700,40 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
       Check(at_line != nullptr && at_line->text == largest.text,
             "residual_max is the residual of residual_max_line");
     }
+
+    // The range of x is that of the pairs listed: a position outside it is extrapolated (in
+    // the precision the x were read in), and without --unit or a unit in the heading the unit
+    // is nm when every x lies within [180, 3000], um within [0.18, 3], and unknown otherwise.
+    bool all_x = !residuals.items.empty();
+    double lo = 0.0;
+    double hi = 0.0;
+    for (const Json& r : residuals.items) {
+      const Json& x = Member(r, "x");
+      all_x = all_x && IsNumber(x);
+      if (!IsNumber(x)) break;
+      const double value = Real(x, floats);
+      lo = &r == &residuals.items.front() ? value : std::min(lo, value);
+      hi = &r == &residuals.items.front() ? value : std::max(hi, value);
+    }
+    if (all_x) {
+      for (const Json& entry : at.items) {
+        const Json& x = Member(entry, "x");
+        if (!IsNumber(x)) continue;
+        const double position = floats ? static_cast<float>(x.number) : x.number;
+        const Json& extrapolated = Member(entry, "extrapolated");
+        Check(extrapolated.kind == Json::Kind::kBool &&
+                  extrapolated.boolean == !(position >= lo && position <= hi),
+              "a position outside the range of x is extrapolated, one inside is not");
+      }
+      const bool heading_unit = read.kind == Json::Kind::kObject && read.Find("unit") != nullptr &&
+                                !IsNull(Member(read, "unit"));
+      if (o.unit == hartmann::UnitChoice::kGuess && !heading_unit) {
+        const char* guess = lo >= 180 && hi <= 3000 ? "nm" : lo >= 0.18 && hi <= 3 ? "um" : nullptr;
+        Check(guess == nullptr ? IsNull(unit)
+                               : unit.kind == Json::Kind::kString && unit.text == guess,
+              "the unit is guessed from the range of x");
+      }
+    }
   }
   return std::move(*parsed);
 }
