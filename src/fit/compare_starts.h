@@ -50,7 +50,7 @@ LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
 
 // The two- and three-term Sellmeier formulas: many starts on the smallest rung (catalogue
 // glasses, poles below and beyond the data, and each formula's fit as a start of the other),
-// the best two climbed to all pairs; the lowest minimum found, its terms in order of C.
+// the best four climbed to all pairs; the lowest minimum found, its terms in order of C.
 struct SellmeierFits {
   LeastSquaresFit two;
   LeastSquaresFit three;
