@@ -136,14 +136,25 @@ ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const Fi
 
 std::vector<std::size_t> OrderOfX(std::span<const double> x) {
   // NaN goes last, so that the order is a strict weak one whatever the data.
-  const auto before = [&](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+  const auto before = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
   bool in_order = true;
   for (std::size_t i = 1; i < x.size() && in_order; ++i) in_order = !before(x[i], x[i - 1]);
   if (in_order) return {};
+  // Each x beside its place, sorted by both: the order of a stable sort, with the values at
+  // hand rather than fetched through the places (much faster on millions of pairs).
+  struct Keyed {
+    double x;
+    std::size_t i;
+  };
+  std::vector<Keyed> keyed(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) keyed[i] = Keyed{x[i], i};
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    if (before(a.x, b.x)) return true;
+    if (before(b.x, a.x)) return false;
+    return a.i < b.i;
+  });
   std::vector<std::size_t> order(x.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return before(x[a], x[b]); });
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = keyed[r].i;
   return order;
 }
 

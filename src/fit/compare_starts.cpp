@@ -295,7 +295,10 @@ LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const Fit
   LeastSquaresFit best;
   const FitData first = FirstRung(ladder, all);
   for (const LeastSquaresFit& candidate : candidates) {
-    const LeastSquaresFit settled = Restarted(model, first, candidate, options.first);
+    LeastSquaresOptions settle = options.first;
+    // Without a ladder the smallest rung is all pairs: the fit settles to its minimum there.
+    if (!ladder.rungs.empty()) settle.max_iterations = options.settle_iterations;
+    const LeastSquaresFit settled = Restarted(model, first, candidate, settle);
     best = LowerFit(best, ClimbRungs(model, ladder, settled, 1, kLargestRung,
                                      options.upper_iterations, options));
   }

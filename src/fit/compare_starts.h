@@ -34,9 +34,11 @@ struct ClimbOptions {
   LeastSquaresOptions first;  // the best starts, fitted on to their minimum on the smallest rung
   // Iterations of each of the many starts: enough to tell which valleys are the lowest, few
   // enough that a start lost on a flat ridge or running off costs little.
-  std::int64_t screen_iterations = 100;
+  std::int64_t screen_iterations = 50;
+  // Iterations of the best starts on the smallest rung, before they climb.
+  std::int64_t settle_iterations = 200;
   std::int64_t upper_iterations = 50;
-  std::int64_t all_iterations = 10;
+  std::int64_t all_iterations = 5;
 };
 
 // The lower of two fits (a fit without a minimum or with a sum that is not finite loses).
@@ -48,7 +50,7 @@ LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
 
 // The two- and three-term Sellmeier formulas: many starts on the smallest rung (catalogue
 // glasses, poles below and beyond the data, and each formula's fit as a start of the other),
-// the best two climbed to all pairs; the lowest minimum found, its terms in order of C.
+// the best four climbed to all pairs; the lowest minimum found, its terms in order of C.
 struct SellmeierFits {
   LeastSquaresFit two;
   LeastSquaresFit three;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fit/fraunhofer_lines.h"
+#include "fit/models.h"
 
 namespace hartmann {
 namespace {
@@ -230,6 +231,14 @@ FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& 
                               std::sqrt(r.covariance.c.m[2][2])};
   }
   ComputeDerived(r, options);
+  if (r.has_fit && !options.compare) {
+    // Residuals that run in waves say that the formula does not fit these data; --compare
+    // tells which formula does.
+    const ResidualTests tests = TestFitResiduals(HartmannModel(), fit.p, data);
+    if (tests.runs_test && tests.runs_p < 0.01) {
+      r.warnings.push_back(ReportWarning::kResidualsRunSystematically);
+    }
+  }
   if (options.compare && r.pairs > 0) {
     // Hartmann's formula is the report's own fit; without a minimum it is listed as such.
     LeastSquaresFit hartmann = r.double_fit.fit;

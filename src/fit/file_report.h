@@ -39,10 +39,11 @@ struct AbbeResult {
 
 enum class ReportWarning {
   kNotConverged,
-  kFewerThanFourPairs,  // no error estimate
-  kErrorsNotFinite,     // the mean errors came out infinite or NaN all the same
-  kPoleInsideData,      // x0 lies within the range of x
-  kUnitContradicted,    // --unit names a unit in which no x is a glass's wavelength
+  kFewerThanFourPairs,          // no error estimate
+  kErrorsNotFinite,             // the mean errors came out infinite or NaN all the same
+  kPoleInsideData,              // x0 lies within the range of x
+  kUnitContradicted,            // --unit names a unit in which no x is a glass's wavelength
+  kResidualsRunSystematically,  // runs test p < 0.01 on Hartmann's residuals (without --compare)
 };
 
 // Everything the report says about one data file.

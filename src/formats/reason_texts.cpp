@@ -194,6 +194,8 @@ std::string WarningText(const FileReport& r, ReportWarning warning) {
                   ? ""
                   : std::string("; die Daten sehen nach ") + std::string(UnitText(r.unit.likely)) +
                         " aus (--unit " + std::string(UnitKey(r.unit.likely)) + ")");
+    case ReportWarning::kResidualsRunSystematically:
+      return "Residuen laufen systematisch \u2013 `--compare` zeigt, welche Formel besser passt.";
     case ReportWarning::kPoleInsideData:
       return "der Pol x0 = " + SignificantDigits(r.parameters.x0, 7) +
              " liegt im Bereich der Daten (x von " + SignificantDigits(r.data.x_min, 7) + " bis " +

@@ -38,6 +38,7 @@ SS_TOLERANCE = {'hartmann': 1e-9, 'cauchy': 1e-9, 'conrady': 1e-9,
                 'schott': 1e-3, 'sellmeier2': 1e-3, 'sellmeier3': 1e-3}
 STATISTICS_TOLERANCE = 1e-9
 CLEAR_MARGIN = 10.0
+WAVES_WARNING = 'Residuen laufen systematisch \u2013 `--compare` zeigt, welche Formel besser passt.'
 
 # (glass, nm from, nm to, pairs, noise, decimals, unit, seed)
 CASES = [
@@ -144,6 +145,21 @@ def main(argv):
         if len(objects) != len(paths):
             print('expected %d objects, got %d' % (len(paths), len(objects)))
             return 1
+        # Without --compare the text report warns when Hartmann's residuals run in waves (runs
+        # test p < 0.01): one block per file, each beginning with its name.
+        run = subprocess.run([program, '--report'] + paths[:len(CASES)], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, check=False)
+        blocks = run.stdout.decode('utf-8').split('Datei: ')[1:]
+        if len(blocks) != len(CASES):
+            failures.append('text report: %d blocks for %d files' % (len(blocks), len(CASES)))
+        for case, block, got in zip(CASES, blocks, objects):
+            hartmann = got['models'][0]
+            p = hartmann.get('runs_p')
+            expected = p is not None and p < 0.01
+            if (WAVES_WARNING in block) != expected:
+                failures.append('%s: the warning on waves %s, runs-test p %r' % (
+                    file_name(case), 'given' if WAVES_WARNING in block else 'missing', p))
+
         with ProcessPoolExecutor(max_workers=4) as pool:
             references = list(pool.map(reference_of, paths))
 
