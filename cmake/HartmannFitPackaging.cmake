@@ -56,8 +56,7 @@ if(NOT WIN32)
   # A stripped install (cmake --install --strip, and CPack's, CPACK_STRIP_FILES) also drops the
   # compiler's version notes (.comment, .note) that plain strip keeps, as Debian's dh_strip
   # does.
-  find_program(HARTMANN_FIT_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
-  if(HARTMANN_FIT_OBJCOPY)
+  if(CMAKE_OBJCOPY)
     set(stripped_binaries "bin/$<TARGET_FILE_NAME:hartmann-fit>")
     if(TARGET hartmann-fit-gtk)
       list(APPEND stripped_binaries "lib/hartmann-fit/$<TARGET_FILE_NAME:hartmann-fit-gtk>")
@@ -65,7 +64,7 @@ if(NOT WIN32)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         foreach(binary ${stripped_binaries})
-          execute_process(COMMAND \"${HARTMANN_FIT_OBJCOPY}\" --remove-section=.comment
+          execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
             --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\"
             COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
