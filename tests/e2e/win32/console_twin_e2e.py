@@ -107,11 +107,13 @@ class ConsoleTwinTest(unittest.TestCase):
         self.assertEqual(output, b"")
 
     def test_report_of_the_example_is_the_expected_text(self):
-        # The lab report of the shipped example, byte for byte the text the reference gives
-        # (the same file the native build's test compares with), in UTF-8 through the pipe.
+        # The lab report of the shipped example in the interactive program's floats, byte for
+        # byte the text the reference gives (the same file the native build's test compares
+        # with), in UTF-8 through the pipe.
         cases = os.path.dirname(options.report_expected)
-        twin = self.start("twin-report-text", b"", "--report", "--at", "632.8,d,1000",
-                          "--residuals", "../../../examples/n-bk7.csv", cwd=cases)
+        twin = self.start("twin-report-text", b"", "--report", "--precision", "float", "--at",
+                          "632.8,d,1000", "--residuals", "../../../examples/n-bk7.csv",
+                          cwd=cases)
         status, output = twin.finish_without_dialog()
         self.assertEqual(status, 0)
         with open(options.report_expected, "rb") as stream:
