@@ -18,6 +18,7 @@
 #include "measurements/lab_fields.h"
 #include "measurements/load_notes.h"
 #include "measurements/text_reader.h"
+#include "platform/table_memory.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -458,6 +459,23 @@ void ReadFastLines(LabReading& reading, char separator) {
   ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
 }
 
+// The system sets up the pages of a column before the reading writes them, in pieces on all
+// cores: a page fault at the first write of each page took more time than the reading of
+// its lines. The pieces begin at multiples of their size, so that only whole pages are asked
+// for and none is left out between two pieces.
+void PrepareTablePages(double* data, std::size_t bytes) {
+  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = begin + bytes;
+  const std::uintptr_t first = begin / kPiece;
+  const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
+  accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
+    const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
+    const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
+    platform::AdviseLargeTable(reinterpret_cast<void*>(from), to - from);
+  });
+}
+
 LabEncoding EncodingOf(const LabReading& reading) {
   switch (Encoding(reading.in.reader)) {
     case TextEncoding::kUtf16Le:
@@ -480,15 +498,15 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   reading.read = &read;
   LabLines& in = reading.in;
   in.reader.check.enabled = true;
-  // Fills large enough to be read on all cores at once (ReadFastLines).
-  in.reader.largest_buffer = std::size_t{16} << 20;
-
+  // The count looks at each byte once: its fills stay small, in the processor's cache.
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
   const std::int64_t line_ends = CountLineEnds(in.reader);
   if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
     return Failure(std::move(reason));
   }
   CloseTextReader(in.reader);
+  // Fills large enough to be read on all cores at once (ReadFastLines).
+  in.reader.largest_buffer = std::size_t{16} << 20;
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
 
   // The file's beginning, from which the dialect is found; blank and comment lines are
@@ -534,6 +552,9 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   table.x.reserve(capacity);
   table.n.reserve(capacity);
   if (reading.dialect.s >= 0) table.s.reserve(capacity);
+  PrepareTablePages(table.x.data(), capacity * sizeof(double));
+  PrepareTablePages(table.n.data(), capacity * sizeof(double));
+  if (reading.dialect.s >= 0) PrepareTablePages(table.s.data(), capacity * sizeof(double));
   for (std::size_t k = 0; k < sample.size(); ++k) {
     if (k < finding.first_data) {
       NoteLine(reading, LabLineKind::kHeading, sample[k].line, sample[k].text);
