@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "accelerated/parallel_chunks.h"
 #include "fit/models.h"
 
 namespace hartmann {
@@ -60,6 +61,41 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
   return candidates[rank];
 }
 
+// What the fit needs to know of the whole table before it starts, found in one pass over
+// fixed chunks on all cores: each chunk's answers are exact, so their order does not matter.
+struct TableFacts {
+  bool finite = true;      // no NaN or infinity in x or n
+  double largest_x = 0.0;  // the largest |x| (with finite)
+  bool sorted = true;      // x does not fall anywhere (with finite)
+};
+
+TableFacts FindTableFacts(const FitData& data) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  const std::size_t size = data.x.size();
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  std::vector<TableFacts> parts(chunks);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
+    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
+    const std::size_t end = std::min(size, begin + kChunk);
+    TableFacts& part = parts[static_cast<std::size_t>(c)];
+    for (std::size_t i = begin; i < end; ++i) {
+      part.finite = part.finite && std::isfinite(data.x[i]) && std::isfinite(data.n[i]);
+      part.largest_x = std::max(part.largest_x, std::fabs(data.x[i]));
+    }
+    // Each chunk also looks at the step from its last x to the next chunk's first.
+    for (std::size_t i = begin + 1; i < std::min(size, end + 1); ++i) {
+      part.sorted = part.sorted && !(data.x[i] < data.x[i - 1]);
+    }
+  });
+  TableFacts facts;
+  for (const TableFacts& part : parts) {
+    facts.finite = facts.finite && part.finite;
+    facts.sorted = facts.sorted && part.sorted;
+    facts.largest_x = std::max(facts.largest_x, part.largest_x);
+  }
+  return facts;
+}
+
 }  // namespace
 
 Parameters HartmannThroughThreePoints(double x1, double n1, double x2, double n2, double x3,
@@ -78,17 +114,15 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
   const std::size_t size = data.x.size();
   if (size < 3) return result;
   // A pair with NaN or an infinity has no place in a sum of squares (the report names it).
-  double largest_x = 0.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (!std::isfinite(data.x[i]) || !std::isfinite(data.n[i])) return result;
-    largest_x = std::max(largest_x, std::fabs(data.x[i]));
-  }
+  const TableFacts facts = FindTableFacts(data);
+  if (!facts.finite) return result;
+  const double largest_x = facts.largest_x;
   // The middle pair is pair count / 2 (from 1), as the interactive program takes it; of three
   // pairs the second.
   const std::size_t mid = size == 3 ? 1 : size / 2 - 1;
   const std::size_t file_order[3] = {0, mid, size - 1};
   // In a file sorted by x the pairs of those ranks are the same pairs (ties go in file order).
-  const bool sorted = std::is_sorted(data.x.begin(), data.x.end());
+  const bool sorted = facts.sorted;
   const std::size_t x_order[3] = {sorted ? 0 : IndexOfRank(data.x, 0),
                                   sorted ? mid : IndexOfRank(data.x, mid),
                                   sorted ? size - 1 : IndexOfRank(data.x, size - 1)};
