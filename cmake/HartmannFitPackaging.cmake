@@ -3,8 +3,12 @@
 # of them is the project's (project(... VERSION ...) in the top CMakeLists.txt).
 set(HARTMANN_FIT_MAINTAINER "hartmann-fit developers <hartmann-fit@users.noreply.github.com>"
   CACHE STRING "Maintainer of the packages: name <address>")
-set(HARTMANN_FIT_HOMEPAGE "https://github.com/hartmann-fit/hartmann-fit"
-  CACHE STRING "Home page named in the packages")
+# The project has no home page yet: the packages name none until this is set. (A build folder
+# configured before keeps the placeholder that stood here; it is dropped.)
+set(HARTMANN_FIT_HOMEPAGE "" CACHE STRING "Home page named in the packages (none when empty)")
+if(HARTMANN_FIT_HOMEPAGE STREQUAL "https://github.com/hartmann-fit/hartmann-fit")
+  set_property(CACHE HARTMANN_FIT_HOMEPAGE PROPERTY VALUE "")
+endif()
 set(HARTMANN_FIT_DEBIAN_RELEASE 1 CACHE STRING "Debian revision of the package")
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
@@ -28,7 +32,13 @@ if(NOT WIN32)
   set(doc_dir share/doc/hartmann-fit)
   configure_file(${packaging_dir}/man/hartmann-fit.1 ${packaging_out}/hartmann-fit.1 @ONLY)
   configure_file(${packaging_dir}/debian/changelog.in ${packaging_out}/changelog.Debian @ONLY)
-  configure_file(${packaging_dir}/debian/copyright.in ${packaging_out}/copyright @ONLY)
+  # Without a home page the copyright file has no Source field (the format allows that).
+  file(READ ${packaging_dir}/debian/copyright.in copyright_template)
+  if(NOT HARTMANN_FIT_HOMEPAGE)
+    string(REPLACE "Source: @HARTMANN_FIT_HOMEPAGE@\n" "" copyright_template "${copyright_template}")
+  endif()
+  file(CONFIGURE OUTPUT ${packaging_out}/copyright CONTENT "${copyright_template}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_dir}/debian/copyright.in)
   hartmann_fit_gzip(${packaging_out}/hartmann-fit.1 ${packaging_out}/hartmann-fit.1.gz)
   hartmann_fit_gzip(${packaging_out}/changelog.Debian ${packaging_out}/changelog.Debian.gz)
   # Debian compresses a document of more than 4 kB in its doc folder.
@@ -43,6 +53,24 @@ if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/n-bk7.csv DESTINATION ${doc_dir}/examples)
   install(FILES ${packaging_dir}/debian/lintian-overrides DESTINATION share/lintian/overrides
     RENAME hartmann-fit)
+  # A stripped install (cmake --install --strip, and CPack's, CPACK_STRIP_FILES) also drops the
+  # compiler's version notes (.comment, .note) that plain strip keeps, as Debian's dh_strip
+  # does.
+  find_program(HARTMANN_FIT_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+  if(HARTMANN_FIT_OBJCOPY)
+    set(stripped_binaries "bin/$<TARGET_FILE_NAME:hartmann-fit>")
+    if(TARGET hartmann-fit-gtk)
+      list(APPEND stripped_binaries "lib/hartmann-fit/$<TARGET_FILE_NAME:hartmann-fit-gtk>")
+    endif()
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        foreach(binary ${stripped_binaries})
+          execute_process(COMMAND \"${HARTMANN_FIT_OBJCOPY}\" --remove-section=.comment
+            --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+      endif()")
+  endif()
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
@@ -52,7 +80,9 @@ endif()
 set(CPACK_PACKAGE_NAME hartmann-fit)
 set(CPACK_PACKAGE_VENDOR "The hartmann-fit developers")
 set(CPACK_PACKAGE_CONTACT "${HARTMANN_FIT_MAINTAINER}")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${HARTMANN_FIT_HOMEPAGE}")
+if(HARTMANN_FIT_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${HARTMANN_FIT_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "least-squares fit of Hartmann's dispersion formula n = n0 + c / (x - x0)")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -66,24 +96,18 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HARTMANN_FIT_MAINTAINER}")
+  # CPack would otherwise take CMAKE_PROJECT_HOMEPAGE_URL; there is none, and no Homepage field.
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HARTMANN_FIT_HOMEPAGE}")
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${HARTMANN_FIT_DEBIAN_RELEASE})
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # What lintian still says, and why it stays (packaging/debian/lintian-overrides silences
-  # the warnings, each with its reason):
-  # - W initial-upload-closes-no-bugs: the package is not uploaded to Debian, so there is no
-  #   bug that asks for it (ITP) to close.
-  # - W maintscript-calls-ldconfig: CPack writes a postinst and a postrm that call ldconfig
-  #   because the GTK module lies below /usr/lib (in /usr/lib/hartmann-fit, where the
-  #   program looks for it); the call finds nothing to do there and is harmless.
-  # - I binary-has-unneeded-section (.comment): CPack strips with plain strip, which keeps
-  #   the compiler's version note; 50 bytes.
-  # - I hardening-no-bindnow, hardening-no-fortify-functions: the build takes no Debian
-  #   build flags; binding the GTK module's symbols at load would slow the start on a
-  #   desktop, and the program calls no libc function that fortification would check.
+  # The binaries are built with Debian's hardening flags (HartmannFitDebianBuildFlags.cmake)
+  # and lose the compiler's notes when stripped (above). What lintian (--pedantic, with the
+  # info tags) still says is overridden in packaging/debian/lintian-overrides, each with its
+  # reason: the upload that closes no bug, CPack's ldconfig calls, and words of the German
+  # texts that the spelling check takes for English.
   # The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the text below it.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Reads measured pairs (x, n), such as refractive index against wavelength, from\n\
@@ -103,7 +127,9 @@ elseif(WIN32)
   set(CPACK_NSIS_DISPLAY_NAME hartmann-fit)
   # Also the name of the Start-menu folder.
   set(CPACK_NSIS_PACKAGE_NAME hartmann-fit)
-  set(CPACK_NSIS_URL_INFO_ABOUT "${HARTMANN_FIT_HOMEPAGE}")
+  if(HARTMANN_FIT_HOMEPAGE)
+    set(CPACK_NSIS_URL_INFO_ABOUT "${HARTMANN_FIT_HOMEPAGE}")
+  endif()
   set(CPACK_NSIS_CONTACT "${HARTMANN_FIT_MAINTAINER}")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\hartmann-fit.exe")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)

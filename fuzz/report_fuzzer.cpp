@@ -1,10 +1,12 @@
 // Arbitrary bytes as a data file through the lab report (--report), as the program reports a
-// file: read from a memory file as a disk file is, loaded and fitted by the report's own steps
-// (LoadAndFit) and written by its writers (WriteReport) into a captured output, in text, JSON
-// and CSV. The first byte chooses the reading (lenient double, --strict, --precision float),
-// one of sixteen sets of further options and the file's name; the options are taken through
-// the command line as a user gives them. The outputs are read back by readers of their own,
-// written here from the formats' rules and sharing nothing with the program.
+// file: read from a memory file as a disk file is, loaded and fitted once by the report's own
+// step (LoadAndFit), and that report written by its writers (WriteReport) into a captured
+// output in text, JSON and CSV. The first byte chooses the reading (lenient double, --strict,
+// --precision float), one of sixteen sets of further options and the file's name; the options
+// are taken through the command line as a user gives them. The outputs are read back by
+// readers of their own, written here from the formats' rules and sharing nothing with the
+// program, and the JSON's numbers are checked against each other and against the formula.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -378,6 +380,19 @@ NO_COVERAGE void CheckBoolOrNull(const Json& v, const char* what) {
   Check(IsNull(v) || v.kind == Json::Kind::kBool, what);
 }
 
+// A float quantity's text (the parameters, x and n of a pair with --precision float) read back
+// as a float, as the format says; any other number as a double.
+NO_COVERAGE double Real(const Json& v, bool floats) {
+  return floats ? static_cast<double>(std::strtof(v.text.c_str(), nullptr)) : v.number;
+}
+
+// n = n0 + c / (x - x0), evaluated here from the JSON's own numbers: the report writes each as
+// the shortest text that reads back to the value it computed with (a float's for a float), so
+// the same sum in double gives its number bit for bit, and null where that is not finite.
+NO_COVERAGE void CheckSame(const Json& v, double computed, const char* what) {
+  Check(std::isfinite(computed) ? IsNumber(v) && v.number == computed : IsNull(v), what);
+}
+
 // ---- What one file's report is asked for.
 
 struct Case {
@@ -396,8 +411,8 @@ constexpr std::array<const char16_t*, 4> kPaths = {
 const std::vector<std::vector<std::u16string>> kOptionSets = {
     {},
     {u"--residuals"},
-    {u"--at", u"d,F,632.8"},
-    {u"--residuals", u"--at", u"d,F,632.8"},
+    {u"--at", u"d,F,C,632.8"},
+    {u"--residuals", u"--at", u"d,F,C,632.8"},
     {u"--columns", u"1,2,3"},
     {u"--columns", u"1,2,3", u"--scale-errors", u"--residuals"},
     {u"--unit", u"um", u"--at", u"d,F,0.6328"},
@@ -413,9 +428,8 @@ const std::vector<std::vector<std::u16string>> kOptionSets = {
 };
 
 // The case of the first byte: its low two bits choose the reading, the next four the further
-// options, the top two the file's name; at most 30 iterations unless the set says otherwise. A set
-// the command line refuses beside --strict or
-// --precision float is read leniently instead.
+// options, the top two the file's name; at most 30 iterations unless the set says otherwise. A
+// set the command line refuses beside --strict or --precision float is read leniently instead.
 std::optional<Case> CaseOfByte(unsigned byte) {
   static const std::vector<std::u16string> kReadings[] = {
       {}, {u"--strict"}, {u"--precision", u"float"}, {u"--precision", u"double"}};
@@ -472,6 +486,16 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
                   "chi2_p", "correlation", "residual_rms",  "residual_max", "residual_max_line",
                   "unit",   "at",          "abbe",          "problem",      "residuals"},
               "the JSON keys stand in the writer's order");
+  } else if (o.compare) {
+    // --compare adds the formulas side by side and the best of them.
+    CheckKeys(j, {"schema",    "precision",   "file",          "pairs",        "notes",
+                  "read",      "iterations",  "converged",     "n0",           "c",
+                  "x0",        "n0_error",    "c_error",       "x0_error",     "m0",
+                  "dof",       "weighted",    "errors_scaled", "chi2",         "chi2_dof",
+                  "chi2_p",    "correlation", "residual_rms",  "residual_max", "residual_max_line",
+                  "unit",      "at",          "abbe",          "problem",      "models",
+                  "best_model"},
+              "the JSON keys stand in the writer's order");
   } else {
     CheckKeys(j, {"schema", "precision",   "file",          "pairs",        "notes",
                   "read",   "iterations",  "converged",     "n0",           "c",
@@ -497,6 +521,9 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   const Json& iterations = Member(j, "iterations");
   Check(loaded ? IsInteger(iterations) && iterations.number >= 0 : IsNull(iterations),
         "iterations is a count when the file was read");
+  const std::int64_t most_iterations = o.iterations > 0 ? o.iterations : o.max_iterations;
+  Check(!loaded || iterations.number <= static_cast<double>(most_iterations),
+        "no more iterations than the options allow");
   const Json& converged = Member(j, "converged");
   CheckBoolOrNull(converged, "converged is true, false or null");
   if (o.iterations > 0) {
@@ -522,6 +549,17 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   Check(IsNull(chi2_p) || (IsNumber(chi2_p) && chi2_p.number >= 0.0 && chi2_p.number <= 1.0),
         "chi2_p is a probability, or null");
   CheckNumberOrNull(Member(j, "residual_max"), "residual_max is a number or null");
+  // The RMS of N residuals lies between the largest magnitude / √N and the largest magnitude,
+  // where their squares neither underflow nor overflow.
+  const Json& rms = Member(j, "residual_rms");
+  const Json& largest = Member(j, "residual_max");
+  if (IsNumber(rms) && IsNumber(largest) && IsInteger(pairs) && pairs.number > 0) {
+    const double most = std::fabs(largest.number);
+    Check(most < 1e-150 || most > 1e150 ||
+              (rms.number <= most * (1 + 1e-12) &&
+               rms.number >= most / std::sqrt(pairs.number) * (1 - 1e-12)),
+          "residual_rms lies between residual_max / sqrt(N) and residual_max");
+  }
   const Json& dof = Member(j, "dof");
   Check(fit ? IsInteger(dof) && dof.number == pairs.number - 3 : IsNull(dof),
         "dof is pairs - 3 for a fit");
@@ -535,6 +573,12 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   Check(!scaled.boolean || (o.scale_errors && weighted.boolean),
         "errors are scaled only with --scale-errors in a weighted fit");
   Check(weighted.boolean || IsNull(Member(j, "chi2")), "chi2 only for a weighted fit");
+  const Json& chi2 = Member(j, "chi2");
+  const Json& chi2_dof = Member(j, "chi2_dof");
+  if (IsNumber(chi2) && IsNumber(chi2_dof) && IsInteger(dof) && dof.number > 0) {
+    Check(std::fabs(chi2_dof.number - chi2.number / dof.number) <= 1e-12 * chi2_dof.number,
+          "chi2_dof is chi2 / dof");
+  }
   if (weighted.boolean && fit) Check(IsNumber(Member(j, "chi2")), "a weighted fit has chi2");
 
   const Json& correlation = Member(j, "correlation");
@@ -583,6 +627,13 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     CheckNotNegative(Member(entry, "error"), "an at entry's error is not negative, or null");
     CheckBoolOrNull(Member(entry, "extrapolated"), "extrapolated is true, false or null");
     Check(fit || IsNull(Member(entry, "n")), "no fit, no n at a position");
+    const Json& x = Member(entry, "x");
+    if (fit && IsNumber(x)) {
+      const double computed =
+          Real(Member(j, "n0"), floats) +
+          Real(Member(j, "c"), floats) / (x.number - Real(Member(j, "x0"), floats));
+      CheckSame(Member(entry, "n"), computed, "n at a position is n0 + c / (x - x0)");
+    }
   }
   const Json& abbe = Member(j, "abbe");
   if (!IsNull(abbe)) {
@@ -591,6 +642,24 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     for (const Json& value : abbe.values) CheckNumberOrNull(value, "an Abbe number");
     CheckNotNegative(Member(abbe, "vd_error"), "vd_error is not negative, or null");
     CheckNotNegative(Member(abbe, "ve_error"), "ve_error is not negative, or null");
+    // With n at d, F and C asked for: n_d as there, ν_d = (n_d - 1) / (n_F - n_C).
+    const auto index_at = [&at](std::string_view name) -> const Json* {
+      for (const Json& entry : at.items) {
+        const Json& n = Member(entry, "name");
+        if (n.kind == Json::Kind::kString && n.text == name) return &Member(entry, "n");
+      }
+      return nullptr;
+    };
+    const Json* d = index_at("d");
+    const Json* f = index_at("F");
+    const Json* c_line = index_at("C");
+    if (d != nullptr) {
+      Check(Member(abbe, "nd").text == d->text, "nd is n at d");
+      if (f != nullptr && c_line != nullptr && IsNumber(*d) && IsNumber(*f) && IsNumber(*c_line)) {
+        CheckSame(Member(abbe, "vd"), (d->number - 1.0) / (f->number - c_line->number),
+                  "vd is (n_d - 1) / (n_F - n_C)");
+      }
+    }
   }
   const Json& problem = Member(j, "problem");
   Check(IsNull(problem) || problem.kind == Json::Kind::kString, "problem is a string or null");
@@ -611,6 +680,69 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
       Check(IsInteger(l) && l.number > last_line, "the residuals' lines rise from 1");
       last_line = l.number;
       for (const Json& value : r.values) CheckNumberOrNull(value, "a residual's number");
+      const Json& x = Member(r, "x");
+      const Json& n = Member(r, "n");
+      const Json& fitted = Member(r, "n_fit");
+      if (IsNumber(x)) {
+        const double computed =
+            Real(Member(j, "n0"), floats) +
+            Real(Member(j, "c"), floats) / (Real(x, floats) - Real(Member(j, "x0"), floats));
+        CheckSame(fitted, computed, "n_fit is n0 + c / (x - x0)");
+      }
+      if (IsNumber(n) && IsNumber(fitted)) {
+        CheckSame(Member(r, "residual"), Real(n, floats) - fitted.number, "residual is n - n_fit");
+      }
+    }
+    // The largest residual is one of the list, of the largest magnitude; null when one is.
+    bool any_null = false;
+    double most = 0.0;  // the largest magnitude in the list
+    const Json* at_line = nullptr;
+    for (const Json& r : residuals.items) {
+      const Json& residual = Member(r, "residual");
+      any_null = any_null || IsNull(residual);
+      if (IsNumber(residual)) most = std::max(most, std::fabs(residual.number));
+      if (Member(r, "line").number == line.number) at_line = &residual;
+    }
+    if (fit && any_null) Check(IsNull(largest), "a residual that is not finite shows");
+    if (fit && !any_null && !residuals.items.empty()) {
+      Check(IsNumber(largest) && std::fabs(largest.number) == most,
+            "residual_max has the largest magnitude of the residuals");
+      Check(at_line != nullptr && at_line->text == largest.text,
+            "residual_max is the residual of residual_max_line");
+    }
+
+    // The range of x is that of the pairs listed: a position outside it is extrapolated (in
+    // the precision the x were read in), and without --unit or a unit in the heading the unit
+    // is nm when every x lies within [180, 3000], um within [0.18, 3], and unknown otherwise.
+    bool all_x = !residuals.items.empty();
+    double lo = 0.0;
+    double hi = 0.0;
+    for (const Json& r : residuals.items) {
+      const Json& x = Member(r, "x");
+      all_x = all_x && IsNumber(x);
+      if (!IsNumber(x)) break;
+      const double value = Real(x, floats);
+      lo = &r == &residuals.items.front() ? value : std::min(lo, value);
+      hi = &r == &residuals.items.front() ? value : std::max(hi, value);
+    }
+    if (all_x) {
+      for (const Json& entry : at.items) {
+        const Json& x = Member(entry, "x");
+        if (!IsNumber(x)) continue;
+        const double position = floats ? static_cast<float>(x.number) : x.number;
+        const Json& extrapolated = Member(entry, "extrapolated");
+        Check(extrapolated.kind == Json::Kind::kBool &&
+                  extrapolated.boolean == !(position >= lo && position <= hi),
+              "a position outside the range of x is extrapolated, one inside is not");
+      }
+      const bool heading_unit = read.kind == Json::Kind::kObject && read.Find("unit") != nullptr &&
+                                !IsNull(Member(read, "unit"));
+      if (o.unit == hartmann::UnitChoice::kGuess && !heading_unit) {
+        const char* guess = lo >= 180 && hi <= 3000 ? "nm" : lo >= 0.18 && hi <= 3 ? "um" : nullptr;
+        Check(guess == nullptr ? IsNull(unit)
+                               : unit.kind == Json::Kind::kString && unit.text == guess,
+              "the unit is guessed from the range of x");
+      }
     }
   }
   return std::move(*parsed);
@@ -660,10 +792,58 @@ NO_COVERAGE std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::st
   return records;
 }
 
+// --compare: a header and a row per formula, in the JSON's order, with its values.
+NO_COVERAGE void CheckComparisonCsv(const std::vector<std::vector<std::string>>& records,
+                                    const Case& c, const Json& json) {
+  Check(records.size() == 7, "the comparison's CSV has one header and six rows");
+  const std::vector<std::string>& header = records[0];
+  Check(header.size() == 31 && header[0] == "file" && header[1] == "model" && header[4] == "best" &&
+            header[30] == "p6_error",
+        "the comparison's CSV header");
+  const Json& models = Member(json, "models");
+  const Json& best = Member(json, "best_model");
+  Check(models.kind == Json::Kind::kArray, "models is a list");
+  const bool listed = models.items.size() == 6;
+  Check(listed || models.items.empty(), "models lists the six formulas, or none without pairs");
+  static const char* const kNumbers[] = {
+      "ss",           "m0",     "aicc",   "bic",           "delta_aicc",
+      "weight",       "runs_z", "runs_p", "durbin_watson", "residual_rms",
+      "residual_max", "nd",     "vd",     "vd_error"};
+  for (std::size_t m = 0; m < 6; ++m) {
+    const std::vector<std::string>& row = records[m + 1];
+    Check(row.size() == header.size(), "a comparison row has a field per column");
+    Check(row[0] == NameAsUtf8(c.path), "the file as named");
+    for (const std::string& field : row) Check(ValidUtf8Text(field), "a CSV field is UTF-8");
+    if (!listed) {
+      Check(!row[3].empty(), "a file without a comparison gives its reason in every row");
+      continue;
+    }
+    const Json& entry = models.items[m];
+    Check(row[1] == Member(entry, "name").text, "the formula's name");
+    const Json* skipped = entry.Find("skipped");
+    if (skipped != nullptr) {
+      Check(row[3] == skipped->text, "a skipped formula's reason");
+      continue;
+    }
+    Check(row[3].empty(), "a fitted formula has no reason");
+    Check(row[4] == (best.kind == Json::Kind::kString && best.text == row[1] ? "true" : "false"),
+          "best marks the best formula");
+    for (std::size_t k = 0; k < 14; ++k) {
+      const Json& value = Member(entry, kNumbers[k]);
+      Check(row[5 + k] == (IsNull(value) ? "" : value.text),
+            "a comparison field is the JSON report's value");
+    }
+  }
+}
+
 // A header and one row, as many fields in both, the values the JSON report gives.
 NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& json) {
   const auto records = ReadCsv(out);
   Check(records.has_value(), "the CSV reads by RFC 4180");
+  if (c.options.compare) {
+    CheckComparisonCsv(*records, c, json);
+    return;
+  }
   Check(records->size() == 2, "the CSV has one header and one row");
   const std::vector<std::string>& header = (*records)[0];
   const std::vector<std::string>& row = (*records)[1];

@@ -5,6 +5,7 @@
 # form and on damaged copies of it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash ci/require-packages.sh 15-plain core plot packaging
 plain=build/stage-plain
 accelerated=build/stage-plain-accelerated
 unset DISPLAY WAYLAND_DISPLAY

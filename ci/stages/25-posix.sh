@@ -4,6 +4,7 @@
 # is there, so this one is never built otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash ci/require-packages.sh 25-posix core plot packaging
 build=build/stage-posix
 # The headless tests rely on no display being there.
 unset DISPLAY WAYLAND_DISPLAY

@@ -4,6 +4,7 @@
 # installer and ZIP (cpack), the installer run under wine in another session.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash ci/require-packages.sh 30-win32 core win32 packaging
 
 started=$(date +%s)
 timeout 300 cmake --preset win64

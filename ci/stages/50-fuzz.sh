@@ -4,6 +4,7 @@
 # HARTMANN_FIT_FUZZ_SECONDS sets the time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash ci/require-packages.sh 50-fuzz core fuzz
 root=$(pwd)
 seconds="${HARTMANN_FIT_FUZZ_SECONDS:-60}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}"

@@ -4,6 +4,7 @@
 # bench/compare-speed.sh and the benchmark on large files, outside CI.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+bash "$root/ci/require-packages.sh" 60-bench-smoke core bench
 build=$root/build/ci-bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -54,6 +54,7 @@ bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16
                    SignificantDigits(at.n.value, 7)});
   }
   if (report.run.end == FitEnd::kNotConverged) input.warning = "nicht konvergiert";
+  if (report.has_comparison) input.comparison = &report.comparison;
   return platform::WriteWholeFile(path, BuildFitPlotSvg(input), reason);
 }
 

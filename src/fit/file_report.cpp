@@ -230,6 +230,13 @@ FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& 
                               std::sqrt(r.covariance.c.m[2][2])};
   }
   ComputeDerived(r, options);
+  if (options.compare && r.pairs > 0) {
+    // Hartmann's formula is the report's own fit; without a minimum it is listed as such.
+    LeastSquaresFit hartmann = r.double_fit.fit;
+    if (!r.has_fit) hartmann.end = LeastSquaresEnd::kNoMinimum;
+    r.has_comparison = true;
+    r.comparison = CompareModels(data, r.unit.unit, &hartmann, CompareOptions{});
+  }
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/compare_models.h"
 #include "fit/covariance.h"
 #include "fit/data_summary.h"
 #include "fit/derived_values.h"
@@ -76,6 +77,8 @@ struct FileReport {
   bool has_abbe = false;
   AbbeResult abbe;
   std::vector<ReportWarning> warnings;
+  bool has_comparison = false;  // --compare, and the file has pairs
+  ModelComparison comparison;
   ReportPairs source;        // the pairs the report was computed from (while their table lives)
   std::u16string plot_path;  // the picture asked for (empty: none)
   bool plot_written = false;

@@ -62,10 +62,12 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
 }
 
 // What the fit needs to know of the whole table before it starts, found in one pass over
-// fixed chunks on all cores: each chunk's answers are exact, so their order does not matter.
+// fixed chunks on all cores: each chunk's answers are exact and taken in file order.
 struct TableFacts {
   bool finite = true;      // no NaN or infinity in x or n
   double largest_x = 0.0;  // the largest |x| (with finite)
+  double x_min = 0.0;      // the first of the smallest x and the last of the largest, as
+  double x_max = 0.0;      // std::minmax_element gives them (with finite)
   bool sorted = true;      // x does not fall anywhere (with finite)
 };
 
@@ -78,9 +80,12 @@ TableFacts FindTableFacts(const FitData& data) {
     const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
     const std::size_t end = std::min(size, begin + kChunk);
     TableFacts& part = parts[static_cast<std::size_t>(c)];
+    part.x_min = part.x_max = data.x[begin];
     for (std::size_t i = begin; i < end; ++i) {
       part.finite = part.finite && std::isfinite(data.x[i]) && std::isfinite(data.n[i]);
       part.largest_x = std::max(part.largest_x, std::fabs(data.x[i]));
+      if (data.x[i] < part.x_min) part.x_min = data.x[i];
+      if (!(data.x[i] < part.x_max)) part.x_max = data.x[i];
     }
     // Each chunk also looks at the step from its last x to the next chunk's first.
     for (std::size_t i = begin + 1; i < std::min(size, end + 1); ++i) {
@@ -88,12 +93,95 @@ TableFacts FindTableFacts(const FitData& data) {
     }
   });
   TableFacts facts;
+  if (chunks > 0) facts.x_min = facts.x_max = parts[0].x_min;
   for (const TableFacts& part : parts) {
+    if (part.x_min < facts.x_min) facts.x_min = part.x_min;
+    if (!(part.x_max < facts.x_max)) facts.x_max = part.x_max;
     facts.finite = facts.finite && part.finite;
     facts.sorted = facts.sorted && part.sorted;
     facts.largest_x = std::max(facts.largest_x, part.largest_x);
   }
   return facts;
+}
+
+// The start from the profile of the sum of squares over x0: for a fixed x0 the best n0 and c
+// are a straight-line fit of n against q = 1 / (x - x0), so each x0 costs one linear fit. x0 is
+// tried outside the data, from a hundredth to a hundred widths of the data below and above
+// it; a large file is sampled evenly to at most kProfilePairs pairs. For the files whose start
+// curves lead nowhere: two of the three pairs with almost the same x, or a pole among the
+// data.
+constexpr std::size_t kProfilePairs = 4096;
+
+Parameters ProfileStart(const FitData& data, double x_min, double x_max) {
+  const std::size_t size = data.x.size();
+  const std::size_t stride = std::max<std::size_t>(1, size / kProfilePairs);
+  const bool weighted = !data.sigma.empty();
+  const double width = (x_max - x_min) * data.x_scale;
+  Parameters best{NAN, NAN, NAN};
+  double best_ss = INFINITY;
+  for (const double side : {-1.0, 1.0}) {
+    for (const double widths : {0.01, 0.03, 0.1, 0.3, 1.0, 3.0, 10.0, 30.0, 100.0}) {
+      const double x0 =
+          (side < 0.0 ? x_min * data.x_scale : x_max * data.x_scale) + side * widths * width;
+      double sw = 0.0, sq = 0.0, sn = 0.0;
+      for (std::size_t i = 0; i < size; i += stride) {
+        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
+        sw += w;
+        sq += w / (data.x[i] * data.x_scale - x0);
+        sn += w * data.n[i];
+      }
+      const double q_mean = sq / sw;
+      const double n_mean = sn / sw;
+      double sqq = 0.0, sqn = 0.0;
+      for (std::size_t i = 0; i < size; i += stride) {
+        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
+        const double q = 1.0 / (data.x[i] * data.x_scale - x0) - q_mean;
+        sqq += w * q * q;
+        sqn += w * q * (data.n[i] - n_mean);
+      }
+      const double c = sqn / sqq;
+      double ss = 0.0;
+      for (std::size_t i = 0; i < size; i += stride) {
+        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
+        const double r = data.n[i] - n_mean - c * (1.0 / (data.x[i] * data.x_scale - x0) - q_mean);
+        ss += w * r * r;
+      }
+      if (ss < best_ss) {
+        best_ss = ss;
+        best = Parameters{n_mean - c * q_mean, c, x0};
+      }
+    }
+  }
+  return best;
+}
+
+// Σ w (n - a - b x)² of the best straight line: the limit of the formula for x0 -> ±infinity.
+double LineSumOfSquares(const FitData& data) {
+  const std::size_t size = data.x.size();
+  const bool weighted = !data.sigma.empty();
+  const auto weight = [&](std::size_t i) {
+    return weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
+  };
+  double sw = 0.0, sx = 0.0, sn = 0.0;
+  for (std::size_t i = 0; i < size; ++i) {
+    sw += weight(i);
+    sx += weight(i) * data.x[i];
+    sn += weight(i) * data.n[i];
+  }
+  const double x_mean = sx / sw;
+  const double n_mean = sn / sw;
+  double sxx = 0.0, sxn = 0.0;
+  for (std::size_t i = 0; i < size; ++i) {
+    sxx += weight(i) * (data.x[i] - x_mean) * (data.x[i] - x_mean);
+    sxn += weight(i) * (data.x[i] - x_mean) * (data.n[i] - n_mean);
+  }
+  const double b = sxn / sxx;
+  double ss = 0.0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const double r = data.n[i] - n_mean - b * (data.x[i] - x_mean);
+    ss += weight(i) * r * r;
+  }
+  return ss;
 }
 
 }  // namespace
@@ -137,6 +225,34 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
     return true;
   };
 
+  const double x_min = facts.x_min;
+  const double x_max = facts.x_max;
+  // A minimum replaces the one found so far when its ss is lower, or, at the same ss, when it
+  // converged where that one did not.
+  const auto better = [&result](const LeastSquaresFit& fit) {
+    if (!result.has_minimum) return true;
+    const bool converged = fit.end == LeastSquaresEnd::kConverged;
+    const bool was_converged = result.fit.end == LeastSquaresEnd::kConverged;
+    return fit.ss < result.fit.ss * (1.0 - kSameMinimum) ||
+           (converged && !was_converged && fit.ss <= result.fit.ss * (1.0 + kSameMinimum));
+  };
+  const auto consider = [&](const LeastSquaresFit& fit) {
+    if (fit.end == LeastSquaresEnd::kNoMinimum) {
+      if (!result.has_minimum &&
+          (result.cause == NoMinimumCause::kNone || fit.cause == NoMinimumCause::kRunaway)) {
+        result.cause = fit.cause;
+        result.x0_direction = runaway_sign;
+        result.fit = fit;
+      }
+      return false;
+    }
+    if (!better(fit)) return false;
+    result.has_minimum = true;
+    result.cause = NoMinimumCause::kNone;
+    result.fit = fit;
+    return true;
+  };
+
   const std::size_t* orders[2] = {file_order, x_order};
   const bool same = std::equal(file_order, file_order + 3, x_order);
   result.two_starts = !same;
@@ -148,23 +264,42 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
     if (!Finite(start)) continue;
     result.started = true;
     runaway_sign = 0.0;
-    const LeastSquaresFit fit = FitLeastSquares(HartmannModel(), data, start, options);
-    if (fit.end == LeastSquaresEnd::kNoMinimum) {
-      if (!result.has_minimum &&
-          (result.cause == NoMinimumCause::kNone || fit.cause == NoMinimumCause::kRunaway)) {
-        result.cause = fit.cause;
-        result.x0_direction = runaway_sign;
-        result.fit = fit;
-      }
-      continue;
-    }
     // The same minimum found from both starts differs in ss by rounding only; the start of
     // the interactive program keeps it then.
-    if (!result.has_minimum || fit.ss < result.fit.ss * (1.0 - kSameMinimum)) {
-      result.second_start_won = result.has_minimum;
-      result.has_minimum = true;
-      result.cause = NoMinimumCause::kNone;
-      result.fit = fit;
+    const bool had_minimum = result.has_minimum;
+    if (consider(FitLeastSquares(HartmannModel(), data, start, options))) {
+      result.second_start_won = had_minimum;
+    }
+  }
+
+  // Start curves that led to no converged minimum, or to one with its pole among the data: the
+  // profile over x0 gives one more start.
+  const bool pole_inside = result.has_minimum && result.fit.p[2] >= x_min * data.x_scale &&
+                           result.fit.p[2] <= x_max * data.x_scale;
+  if (x_min < x_max &&
+      (!result.has_minimum || result.fit.end != LeastSquaresEnd::kConverged || pole_inside)) {
+    const Parameters start = ProfileStart(data, x_min, x_max);
+    if (Finite(start)) {
+      result.started = true;
+      runaway_sign = 0.0;
+      if (consider(FitLeastSquares(HartmannModel(), data, start, options))) {
+        result.profile_start_won = true;
+        result.second_start_won = false;
+      }
+    }
+  }
+
+  // A fit that did not converge, far off with its pole and no better than the straight line,
+  // is on its way to that limit: the formula has no minimum for these data.
+  if (result.has_minimum && result.fit.end == LeastSquaresEnd::kNotConverged && iterations == 0) {
+    const double centre = (x_min + x_max) / 2.0 * data.x_scale;
+    const double width = (x_max - x_min) * data.x_scale;
+    const double x0 = result.fit.p[2];
+    if (std::fabs(x0 - centre) > 10.0 * width &&
+        result.fit.ss >= LineSumOfSquares(data) * (1.0 - kSameMinimum)) {
+      result.has_minimum = false;
+      result.cause = NoMinimumCause::kRunaway;
+      result.x0_direction = x0 > centre ? 1.0 : -1.0;
     }
   }
   return result;

@@ -10,10 +10,13 @@ namespace hartmann {
 // last pair, and from the curve through the first, middle and last pair in order of x; the
 // lower of the two minima is the result.
 struct HartmannDoubleFit {
-  bool started = false;                          // a start curve with finite parameters was found
-  bool has_minimum = false;                      // fit holds a minimum (converged or not)
-  bool second_start_won = false;                 // the start in order of x gave the lower minimum
-  bool two_starts = false;                       // the two starts were different and both were run
+  bool started = false;           // a start curve with finite parameters was found
+  bool has_minimum = false;       // fit holds a minimum (converged or not)
+  bool second_start_won = false;  // the start in order of x gave the lower minimum
+  bool two_starts = false;        // the two starts were different and both were run
+  // Neither start curve led to a converged minimum outside the data, and the start from the
+  // profile of ss over x0 gave the result.
+  bool profile_start_won = false;
   NoMinimumCause cause = NoMinimumCause::kNone;  // without a minimum: why
   double x0_direction = 0.0;                     // kRunaway: the sign of x0 as it ran off
   LeastSquaresFit fit;

@@ -248,6 +248,16 @@ bool StepIsSmall(const Evaluation& e, const Parameters& p, const double* delta, 
     const double scale = error > 0.0 ? error : std::fabs(p[j]);
     if (!(std::fabs(delta[j]) <= kStepTolerance * scale)) return false;
   }
+  // The parameters of a formula are often correlated to 0.99999 and more; a step small
+  // against each mean error alone can then still be long along the narrow valley, and ss
+  // still falls by more than its last digits. |R δ| is the step in units of the joint error
+  // ellipsoid times m0: the bound is the one that uncorrelated parameters meet with the test
+  // above.
+  if (s2 > 0.0) {
+    double along = 0.0;
+    for (std::size_t j = 0; j < k; ++j) along += e.r.a[j][k] * e.r.a[j][k];
+    if (!(along <= static_cast<double>(k) * kStepTolerance * kStepTolerance * s2)) return false;
+  }
   return true;
 }
 
@@ -279,7 +289,6 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
   fit.p = start;
   for (std::size_t j = k; j < kMostParameters; ++j) fit.p[j] = 0.0;
   Evaluation e = Evaluate(model, data, fit.p, true);
-  fit.iterations = 1;
   if (!e.finite) return NoMinimum(fit, NoMinimumCause::kNotFinite);
   if (!FullRank(e.r, k)) return NoMinimum(fit, NoMinimumCause::kSingular);
 
@@ -289,22 +298,26 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
     Solve(e.r, k, delta);
     for (std::size_t j = 0; j < k; ++j) fit.p[j] += delta[j];
     e = Evaluate(model, data, fit.p, true);
+    fit.iterations = 1;
     if (!e.finite) return NoMinimum(fit, NoMinimumCause::kNotFinite);
     return Finish(fit, e, k, LeastSquaresEnd::kConverged);
   }
 
   double lambda = 0.0;
-  bool level_step = false;  // the last step taken lowered ss only within its rounding
+  bool level_step = false;       // the last step taken lowered ss only within its rounding
+  bool full_step_tried = false;  // a damped step was level, so the full step was tried here
   while (true) {
     Solve(e.r, k, delta);
     if (options.test_convergence && StepIsSmall(e, fit.p, delta, k, size)) {
       return Finish(fit, e, k, LeastSquaresEnd::kConverged);
     }
+    if (fit.iterations >= options.max_iterations) {
+      return Finish(fit, e, k, LeastSquaresEnd::kNotConverged);
+    }
+    // One iteration is one step taken; the trials it rejects on the way are bounded by the
+    // damping, which ends the fit once it passes 1e12.
     bool taken = false;
     while (!taken) {
-      if (fit.iterations >= options.max_iterations) {
-        return Finish(fit, e, k, LeastSquaresEnd::kNotConverged);
-      }
       double step[kMostParameters] = {};
       if (lambda == 0.0) {
         std::copy(delta, delta + k, step);
@@ -314,7 +327,6 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       Parameters next = fit.p;
       for (std::size_t j = 0; j < k; ++j) next[j] += step[j];
       Evaluation trial = Evaluate(model, data, next, true);
-      ++fit.iterations;
       const bool usable = trial.finite && FullRank(trial.r, k);
       if (usable && trial.ss < e.ss) {
         taken = true;
@@ -328,6 +340,14 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
         }
         taken = true;
         level_step = true;
+      } else if (usable && lambda > 0.0 && !full_step_tried &&
+                 trial.ss <= e.ss + e.rounding + trial.rounding) {
+        // A damped step that changes ss by no more than rounding: the fit is at its minimum
+        // with damping left over from the way there. More damping would only shorten the
+        // steps until the fit gave up there as not converged; the full step decides instead.
+        lambda = 0.0;
+        full_step_tried = true;
+        continue;
       } else {
         lambda = lambda == 0.0 ? 1e-4 : lambda * 10.0;
         if (lambda > 1e12) return Finish(fit, e, k, LeastSquaresEnd::kNotConverged);
@@ -335,6 +355,8 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       }
       fit.p = next;
       e = trial;
+      ++fit.iterations;
+      full_step_tried = false;
       if (options.runaway && options.runaway(fit.p)) {
         return NoMinimum(Finish(fit, e, k, LeastSquaresEnd::kNoMinimum), NoMinimumCause::kRunaway);
       }

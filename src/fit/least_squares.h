@@ -25,7 +25,7 @@ enum class NoMinimumCause {
 struct LeastSquaresFit {
   LeastSquaresEnd end = LeastSquaresEnd::kNoMinimum;
   NoMinimumCause cause = NoMinimumCause::kNone;
-  std::int64_t iterations = 0;  // Jacobians evaluated
+  std::int64_t iterations = 0;  // steps taken (the trials a step rejected not counted)
   Parameters p{};               // the point of the lowest sum of squares found
   double ss = 0.0;              // Σ w r² at p (χ² when weighted)
   // (Jᵀ W J)⁻¹ at p; the covariance is m0² times it (unweighted) or it (weighted).

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "formats/comparison_csv.h"
 #include "formats/json_text.h"
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
@@ -32,6 +33,11 @@ std::string GermanProblem(const FileReport& r) {
 }  // namespace
 
 void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
+  if (options.compare) {
+    // --compare: a row per file and formula instead.
+    Emit(out, ComparisonCsvHeader());
+    return;
+  }
   std::string row =
       "file,precision,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,dof,"
       "corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,chi2,chi2_dof,chi2_p,nd,vd,vd_error,ne,ve,"
@@ -48,6 +54,10 @@ void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
 }
 
 void WriteCsvRow(const FileReport& r, const ReportOptions& options, ReportOutput& out) {
+  if (options.compare) {
+    Emit(out, ComparisonCsvRowsOf(r));
+    return;
+  }
   const bool fit = r.has_fit;
   const HartmannValues& p = r.parameters;
   const HartmannValues& m = r.errors;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fit/derived_values.h"
+#include "formats/comparison_json.h"
 #include "formats/json_text.h"
 #include "formats/note_texts.h"
 #include "formats/number_text.h"
@@ -183,6 +184,10 @@ void WriteJsonReport(const FileReport& r, const ReportOptions& options, ReportOu
   text += Key("abbe") + Abbe(r);
   const std::string problem = ProblemText(r);
   text += Key("problem") + (problem.empty() ? "null" : JsonString(problem));
+  if (options.compare) {
+    // A file without pairs has no comparison: every formula is skipped, none is best.
+    text += r.has_comparison ? ComparisonJson(r.comparison) : ",\"models\":[],\"best_model\":null";
+  }
   Emit(out, text);
   if (options.residuals) Residuals(r, out);
   Emit(out, "}\n");

@@ -129,11 +129,16 @@ std::string CycleText(const FitRun& run) {
 std::string DoubleFitEndText(const FileReport& r) {
   const FitRun& run = r.run;
   const std::string iterations = Counted(run.iterations, "Iteration", "Iterationen");
-  const std::string start =
-      r.double_fit.second_start_won
-          ? "; Startwerte aus dem ersten, mittleren und letzten Paar nach x (die aus der "
-            "Reihenfolge der Datei führten zu einem höheren Minimum)"
-          : "";
+  std::string start;
+  if (r.double_fit.second_start_won) {
+    start =
+        "; Startwerte aus dem ersten, mittleren und letzten Paar nach x (die aus der "
+        "Reihenfolge der Datei führten zu einem höheren Minimum)";
+  } else if (r.double_fit.profile_start_won) {
+    start =
+        "; Startwerte aus der besten Geraden n gegen 1 / (x - x0) über einige x0 außerhalb der "
+        "Daten (die Kurven durch drei Paare führten zu keinem Minimum außerhalb der Daten)";
+  }
   switch (run.end) {
     case FitEnd::kConverged:
       return "konvergiert nach " + iterations +

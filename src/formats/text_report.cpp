@@ -7,6 +7,7 @@
 
 #include "fit/derived_values.h"
 #include "fit/fraunhofer_lines.h"
+#include "formats/comparison_text.h"
 #include "formats/note_texts.h"
 #include "formats/number_text.h"
 #include "formats/physicist_rounding.h"
@@ -307,6 +308,10 @@ void WriteTextReport(const FileReport& r, const ReportOptions& options, ReportOu
   }
   if (r.has_abbe) {
     WriteAbbe(r, out);
+    Line(out, "");
+  }
+  if (r.has_comparison) {
+    for (const std::string& line : ComparisonTextLines(r.comparison)) Line(out, line);
     Line(out, "");
   }
   if (!r.plot_path.empty()) {

@@ -29,7 +29,8 @@ LoadStatus FinishPass(TextReader& reader) {
   return {};
 }
 
-// The first pass: the number of lines.
+}  // namespace
+
 std::int64_t CountLines(TextReader& reader) {
   std::int64_t count = 0;
   while (!AtEnd(reader)) {
@@ -45,14 +46,7 @@ std::int64_t CountLines(TextReader& reader) {
   return count;
 }
 
-// The notes of a line with a comma: one of each kind that either field shows.
-void NoteFields(LoadNotes& notes, std::int64_t i, std::string_view line, const DecimalField& x,
-                const DecimalField& n) {
-  if (!x.number || !n.number) AddNote(notes, i, NoteKind::kNoNumber, line);
-  if (x.text_after || n.text_after) AddNote(notes, i, NoteKind::kTextAfterNumber, line);
-  if (x.out_of_range || n.out_of_range) AddNote(notes, i, NoteKind::kOutOfRange, line);
-  if (x.named || n.named) AddNote(notes, i, NoteKind::kNamedValue, line);
-}
+namespace {
 
 // The second pass stores at most count pairs. A line without a comma leaves both field texts
 // as they were, and the same text reads as the same number: such a line repeats the pair

@@ -17,31 +17,6 @@ LoadStatus Failure(std::u16string reason) {
   return LoadStatus{false, std::move(reason)};
 }
 
-// The lines, counted first so that the table takes no more memory than its pairs.
-std::int64_t CountLines(TextReader& reader) {
-  std::int64_t count = 0;
-  while (!AtEnd(reader)) {
-    const accelerated::BulkLines bulk = accelerated::CountLines(UnreadBytes(reader));
-    if (bulk.lines > 0) {
-      count += bulk.lines;
-      ConsumeBytes(reader, bulk.bytes);
-      continue;
-    }
-    ++count;
-    ReadLine(reader);
-  }
-  return count;
-}
-
-// The notes of a line with a comma, as the interactive program's reader writes them.
-void NoteFields(LoadNotes& notes, std::int64_t i, std::string_view line,
-                const DecimalFieldDouble& x, const DecimalFieldDouble& n) {
-  if (!x.number || !n.number) AddNote(notes, i, NoteKind::kNoNumber, line);
-  if (x.text_after || n.text_after) AddNote(notes, i, NoteKind::kTextAfterNumber, line);
-  if (x.out_of_range || n.out_of_range) AddNote(notes, i, NoteKind::kOutOfRange, line);
-  if (x.named || n.named) AddNote(notes, i, NoteKind::kNamedValue, line);
-}
-
 // A read error, or bytes that are no text, and the pass read no file.
 LoadStatus FinishPass(TextReader& reader) {
   std::u16string reason;

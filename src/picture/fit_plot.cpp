@@ -8,6 +8,7 @@
 #include "picture/fit_plot_axes.h"
 #include "picture/fit_plot_bins.h"
 #include "picture/fit_plot_curve.h"
+#include "picture/fit_plot_formulas.h"
 #include "picture/fit_plot_layout.h"
 #include "picture/fit_plot_legend.h"
 #include "picture/fit_plot_marks.h"
@@ -112,7 +113,8 @@ void AppendTitle(std::string& out, const std::string& clean_name, std::int64_t p
 
 std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pairs,
                                     const plot::PairRanges& ranges, const plot::ColumnBins& bins,
-                                    bool curve_drawn, bool fitted) {
+                                    bool curve_drawn, bool fitted,
+                                    const std::vector<plot::FormulaTrace>& traces) {
   std::vector<LegendLine> lines;
   if (ranges.drawable > kMostPointsDrawn) {
     lines.push_back({LegendSymbol::kColumnRange, "Messwerte: Spanne je Pixelspalte", false});
@@ -126,6 +128,11 @@ std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pair
   }
   for (const std::string& text : input.parameter_lines) {
     lines.push_back({LegendSymbol::kNone, plot::CleanText(text), false});
+  }
+  for (const plot::FormulaTrace& trace : traces) {
+    lines.push_back({LegendSymbol::kFormula,
+                     "Residuen " + trace.label + (trace.curve.empty() ? "" : ", Kurve gestrichelt"),
+                     false, trace.colour, !trace.curve.empty()});
   }
   if (pairs > ranges.drawable) {
     lines.push_back({LegendSymbol::kNone,
@@ -169,6 +176,14 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
     upper.y = RangeOfN(ranges, curve, PoleWithin(p, ranges.x_min, ranges.x_max));
   }
   lower.y = RangeOfResiduals(bins, ranges);
+  std::vector<plot::FormulaTrace> traces;
+  if (input.comparison != nullptr && ranges.drawable > 0) {
+    traces = plot::TraceFormulas(*input.comparison, table, upper.x, plot::kPlotColumns,
+                                 ranges.x_min, ranges.x_max);
+    // The panel holds the formulas' residuals too (their column means).
+    const double largest = plot::LargestTracedResidual(traces);
+    if (1.15 * largest > lower.y.hi) lower.y = {-1.15 * largest, 1.15 * largest};
+  }
 
   AxisTicks x_ticks;
   AxisTicks n_ticks;
@@ -220,6 +235,8 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
     if (ranges.drawable > 0) plot::AppendPointMarks(out, table, p, upper, lower);
   }
 
+  plot::AppendFormulaTraces(out, traces, upper, lower);
+
   const double y_name_x = plot::YNamePlace(n_ticks, r_ticks);
   plot::AppendAxes(out, upper, x_ticks, n_ticks, "n", y_name_x, false, "");
   plot::AppendAxes(out, lower, x_ticks, r_ticks, "n \u2212 fit", y_name_x, true,
@@ -231,8 +248,8 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   } else if (bins.residuals == 0) {
     AppendCentredMessage(out, lower, "keine endlichen Residuen");
   }
-  plot::AppendLegend(out, LegendLines(input, pairs, ranges, bins, !curve.empty(), fitted), upper,
-                     bins, curve);
+  plot::AppendLegend(out, LegendLines(input, pairs, ranges, bins, !curve.empty(), fitted, traces),
+                     upper, bins, curve);
   AppendTitle(out, clean_name, pairs);
   if (!input.warning.empty()) {
     // A fit that did not converge says so where the eye lands first.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/compare_models.h"
 #include "picture/fit_plot_bins.h"
 
 namespace hartmann {
@@ -21,6 +22,9 @@ struct FitPlotInput {
   std::vector<std::string> parameter_lines;  // ready texts such as "n0 = 1.498967 ± 0.000028"
   std::vector<PlotMark> marks = {};          // positions marked with a line and a label
   std::string warning = {};                  // shown in red over the panel ("nicht konvergiert")
+  // --compare: every fitted formula's residuals in the lower panel, one colour each, and the
+  // best formula's curve beside Hartmann's.
+  const ModelComparison* comparison = nullptr;
 };
 
 // An SVG picture: points, the fitted curve over the data range, a residual panel, axes.

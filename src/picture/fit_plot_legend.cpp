@@ -62,7 +62,8 @@ std::int64_t CoveredData(const Box& box, const Panel& panel, const ColumnBins& b
   return covered;
 }
 
-void AppendSymbol(std::string& out, LegendSymbol symbol, double x, double baseline) {
+void AppendSymbol(std::string& out, const LegendLine& line, double x, double baseline) {
+  const LegendSymbol symbol = line.symbol;
   const double middle = baseline - 4.0;
   switch (symbol) {
     case LegendSymbol::kNone:
@@ -94,6 +95,16 @@ void AppendSymbol(std::string& out, LegendSymbol symbol, double x, double baseli
       out += "h18\" stroke=\"";
       out += kCurveColour;
       out += "\" stroke-width=\"1.6\"/>\n";
+      return;
+    case LegendSymbol::kFormula:
+      out += "<path d=\"M";
+      AppendPixel(out, x);
+      out += ' ';
+      AppendPixel(out, middle);
+      out += "h18\" stroke=\"";
+      out += line.colour != nullptr ? line.colour : kCurveColour;
+      out += line.dashed ? "\" stroke-dasharray=\"4 2\"" : "\"";
+      out += " stroke-width=\"1.6\"/>\n";
       return;
   }
 }
@@ -159,7 +170,7 @@ void AppendLegend(std::string& out, const std::vector<LegendLine>& all_lines, co
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (StartsGroup(lines, i)) baseline += kGroupGap;
     const double x = box.left + kPadding;
-    AppendSymbol(out, lines[i].symbol, x, baseline);
+    AppendSymbol(out, lines[i], x, baseline);
     out += "<text x=\"";
     AppendPixel(out, x + (lines[i].symbol == LegendSymbol::kNone ? 0.0 : kSymbolWidth));
     out += "\" y=\"";

@@ -11,12 +11,15 @@ namespace hartmann::plot {
 
 // What stands in front of a legend line: the look of the points, of the binned columns, of
 // the curve, or nothing (a parameter line, a note).
-enum class LegendSymbol { kNone, kPoint, kColumnRange, kColumnSpread, kCurve };
+// kFormula: a compared formula's line in its own colour (dashed: its curve is drawn too).
+enum class LegendSymbol { kNone, kPoint, kColumnRange, kColumnSpread, kCurve, kFormula };
 
 struct LegendLine {
   LegendSymbol symbol = LegendSymbol::kNone;
-  std::string text;   // clean UTF-8
-  bool note = false;  // a remark on what is not shown: set apart in grey
+  std::string text;              // clean UTF-8
+  bool note = false;             // a remark on what is not shown: set apart in grey
+  const char* colour = nullptr;  // kFormula's colour
+  bool dashed = false;           // kFormula: the line of its curve
 };
 
 // Draws the legend in the corner of the upper panel where it covers the fewest points and

@@ -10,8 +10,8 @@ namespace hartmann::platform {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Opens an existing regular file for reading only. On failure gives kNoFile and the reason
-// in the system's words.
+// Opens an existing regular file for reading only. On failure gives kNoFile and the reason:
+// the program's words for the common ones (file_error_words.h), the system's for the rest.
 FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason);
 
 // Reads up to size bytes. Gives the number read, 0 at the end of the file, or -1 on a read

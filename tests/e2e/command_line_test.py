@@ -142,13 +142,13 @@ def main():
     lines = got.stdout.decode("utf-8").splitlines()
     err = got.stderr.decode("utf-8")
     f.check(got.returncode == 1 and len(lines) == 4 and '"converged":true' in lines[3] and
-            "„missing.csv“ kann nicht geladen werden: No such file or directory" in err and
+            "„missing.csv“ kann nicht geladen werden: die Datei gibt es nicht" in err and
             "„two_pairs.csv“: keine Anpassung möglich" in err,
             "failures are named and the other files still reported", got)
     got = run(["--report", "worked_example.csv", "--iterations", "1"])
     f.check(got.returncode == 0 and b"1 Iteration wie verlangt" in got.stdout,
             "--iterations runs without a test and exits 0", got)
-    got = run(["--report", "--max-iterations", "1", "worked_example.csv"])
+    got = run(["--report", "--precision", "float", "--max-iterations", "1", "worked_example.csv"])
     f.check(got.returncode == 1 and "nicht konvergiert nach 1 Iteration" in
             got.stderr.decode("utf-8"), "not converged exits 1", got)
 
@@ -172,7 +172,7 @@ def main():
                 "--plot-dir: the same name twice gives two pictures", got)
         got = run(["--report", "--plot", "missing/p.svg", "a/worked_example.csv"], cwd=work)
         f.check(got.returncode == 1 and "Das Bild „missing/p.svg“ kann nicht geschrieben werden: "
-                "No such file or directory" in got.stderr.decode("utf-8"),
+                "den Ordner gibt es nicht" in got.stderr.decode("utf-8"),
                 "a picture that cannot be written is named", got)
 
     with open("/dev/full", "wb") as full:

@@ -36,6 +36,10 @@ PARAMETER_TOLERANCE = 1e-5  # of the parameter's mean error
 ERROR_TOLERANCE = 1e-5  # relative, the mean errors and m0
 CORRELATION_TOLERANCE = 1e-6
 RMS_TOLERANCE = 1e-9  # relative
+# A residual n - f worked out in double carries the rounding of n: on pairs that lie on the
+# curve to 1e-10 that is more than 1e-9 of residual_rms. Up to this many units of the last
+# place of the largest n the difference is rounding.
+RMS_ROUNDING_ULPS = 4
 
 # Exactly a straight line in binary: n falls by 2^-10 per 16 nm. x0 → ±∞ is its limit, and
 # no finite x0 reaches it.
@@ -47,6 +51,7 @@ def reference_of(path):
         x, n = ref.read_pairs(handle.read())
     result = ref.fit(x, n)
     plain = json.loads(ref.as_json(result))
+    plain["largest_n"] = float(abs(n).max())
     return path, plain
 
 
@@ -97,7 +102,8 @@ def compare(name, got, expected, path):
     d = math.inf if value is None else abs(value - expected["residual_rms"]) / expected[
         "residual_rms"]
     distance["rms"] = d
-    if not d <= RMS_TOLERANCE:
+    rounding = RMS_ROUNDING_ULPS * math.ulp(expected["largest_n"]) / expected["residual_rms"]
+    if not d <= max(RMS_TOLERANCE, rounding):
         problems.append("residual_rms %r, reference %r (%.3g relative)"
                         % (value, expected["residual_rms"], d))
     if problems and all(got.get(k) is not None for k in ("n0", "c", "x0")):

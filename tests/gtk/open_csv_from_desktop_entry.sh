@@ -2,14 +2,16 @@
 # Opens a CSV file with the installed desktop entry, as a desktop's "open with" does, on a
 # virtual X server: GIO runs the entry's Exec line (hartmann-fit %f) in a terminal (xterm),
 # and the program shows its windows there.
-#   tests/gtk/open_csv_from_desktop_entry.sh OUT-DIR
+#   tests/gtk/open_csv_from_desktop_entry.sh OUT-DIR [ENTRY]
 # The program loads the file at once, without its file dialog: the box "Ergebnis" appears,
-# and after it the ten lines in the terminal. Screenshots go to OUT-DIR.
+# and after it the ten lines in the terminal. Screenshots go to OUT-DIR. ENTRY is the desktop
+# entry, the installed one unless given (an unpacked package's: its program first on PATH,
+# its data folder in HARTMANN_FIT_XDG_DATA_DIRS).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/scratch_desktop.sh"
 out=$1
-entry=/usr/share/applications/hartmann-fit.desktop
+entry=${2:-/usr/share/applications/hartmann-fit.desktop}
 mkdir -p "$out"
 scratch=$(mktemp -d)
 xvfb_pid=""
@@ -17,7 +19,8 @@ xvfb_pid=""
 started_here() {
   local cmdline words
   for cmdline in /proc/[0-9]*/cmdline; do
-    words=$(tr '\0' ' ' <"$cmdline" 2>/dev/null) || continue
+    # (2>/dev/null first: a process that ended meanwhile leaves no file to redirect from.)
+    words=$(tr '\0' ' ' 2>/dev/null <"$cmdline") || continue
     if [[ "$words" == *"$scratch"* ]]; then
       cmdline=${cmdline#/proc/}
       echo "${cmdline%/cmdline}"

@@ -251,7 +251,10 @@ def polish(x, n, p):
         inverse = jtj ** -1
         delta = inverse * jtr
         s2 = ss / (size - 3)
+        # On pairs that lie exactly on a curve the mean errors shrink with every step; there
+        # the steps end at the digits the polish has.
         if all(abs(delta[j]) <= STEP_TOLERANCE * mpmath.sqrt(s2 * inverse[j, j])
+               or abs(delta[j]) <= mpmath.mpf(10) ** (8 - DIGITS) * abs(p[j])
                for j in range(3)):
             break
         # Halve a step that clearly raises ss (it does not happen near a minimum).
@@ -273,12 +276,18 @@ def fit(x, n):
     """The reference minimum of a file's pairs as a dict (mpf values)."""
     size = len(x)
     out = {"pairs": size, "minimum": False}
-    if size < 4 or float(x.min()) == float(x.max()):
-        out["reason"] = "too few pairs or one x"
+    if size < 4:
+        out["reason"] = "fewer than four pairs"
+        return out
+    if len(np.unique(x)) < 3:
+        # Two x leave a curve of three parameters undetermined.
+        out["reason"] = "fewer than three different x"
         return out
     with mpmath.workdps(DIGITS):
         line_ss = straight_line_ss(x, n)
-        candidates = []  # (ss in double, p, where)
+        # (ss in double, p, where it came from: "start", a profile minimum "inside" the grid,
+        # or the grid's edge at the "pole" or "far" out)
+        candidates = []
         for p in start_curves(x, n):
             candidates.append((ss_double(x, n, p), p, "start"))
         for x0, ss, where in profile_candidates(x, n):
@@ -305,7 +314,12 @@ def fit(x, n):
         if pole:
             out["reason"] = "no minimum: the pole closes in on a pair"
             return out
+        start_ss = ss
         p, inverse, ss, steps = polish(x, n, p)
+        # ss in double is good to 1e-9 and to the rounding of n itself.
+        floor = size * (4 * math.ulp(float(np.abs(n).max()))) ** 2
+        if ss > mpmath.mpf(start_ss) * (1 + mpmath.mpf("1e-9")) + floor:
+            raise RuntimeError("the polish went uphill from the best start")
         s2 = ss / (size - 3)
         errors = [mpmath.sqrt(s2 * inverse[j, j]) for j in range(3)]
 
@@ -322,6 +336,8 @@ def fit(x, n):
             "correlation": {"n0_c": rho(0, 1), "n0_x0": rho(0, 2), "c_x0": rho(1, 2)},
             "polish_steps": steps,
             "found_by": where,
+            # Three x: the curve through them is exact, the errors are rounding alone.
+            "three_x": len(np.unique(x)) == 3,
         })
     return out
 

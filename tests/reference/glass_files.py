@@ -63,6 +63,15 @@ CASES = [
     ("bk7_nir_4", "n-bk7", (400, 1600), 4, 0.0, 5, "nm", "even", False, 22),
     ("f2_nir_4", "f2", (400, 1600), 4, 0.0, 5, "nm", "even", False, 23),
     ("silica_nir_5_noisy", "silica", (400, 1600), 5, 1e-5, 5, "nm", "even", False, 24),
+    # The fit reaches the minimum with damping left over from its way there.
+    ("caf2_lines_6_shuffled", "caf2", (436, 656), 6, 2e-5, 6, "nm", "even", True, 130288),
+    ("caf2_lines_8_5dec", "caf2", (436, 656), 8, 3e-5, 5, "nm", "random", True, 130366),
+    # Two clusters of pairs at the ends of the range: the parameters are correlated to 0.9999.
+    ("sf11_visible_5_um", "n-sf11", (400, 700), 5, 3e-5, 7, "um", "random", False, 110335),
+    # Two of four pairs 0.1 or 0.2 nm apart: both three-pair curves go through them and lead
+    # towards x0 -> infinity; the minimum lies at a finite x0 all the same.
+    ("f2_lines_4_close", "f2", (436, 656), 4, 2e-5, 6, "nm", "random", True, 110284),
+    ("silica_visible_4_close_um", "silica", (400, 700), 4, 1e-5, 7, "um", "random", True, 110240),
 ]
 
 BIG = ("bk7_visible_1000000", "n-bk7", (400, 700), 1000000, 1e-5, 7, "nm", "even", False, 25)

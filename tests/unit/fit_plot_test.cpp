@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fit/compare_models.h"
 #include "table_fixtures.h"
 
 namespace hartmann {
@@ -330,6 +331,77 @@ TEST(FitPlot, AnyInputGivesAWellFormedPictureDeterministically) {
     EXPECT_EQ(name.find('<'), std::string::npos);
     ASSERT_EQ(BuildFitPlotSvg(input), svg);
   }
+}
+
+}  // namespace
+}  // namespace hartmann
+
+namespace hartmann {
+namespace {
+
+// --compare: each fitted formula's residuals in its own colour with a legend line, the best
+// formula's curve dashed beside Hartmann's, and the residual panel wide enough for them all.
+TEST(FitPlot, ComparedFormulasShowTheirResidualsAndTheBestCurve) {
+  // N-BK7 over 400–1600 nm from its three-term Sellmeier formula: the best is that formula,
+  // and Cauchy's residuals are the widest.
+  std::vector<double> x, n;
+  for (int i = 0; i < 60; ++i) {
+    const double nm = 400.0 + 20.0 * i;
+    const double l2 = nm * nm * 1e-6;
+    x.push_back(nm);
+    n.push_back(std::sqrt(1.0 + 1.03961212 * l2 / (l2 - 0.00600069867) +
+                          0.231792344 * l2 / (l2 - 0.0200179144) +
+                          1.01046945 * l2 / (l2 - 103.560653)));
+  }
+  const ModelComparison comparison =
+      CompareModels(FitData{x, n, {}, 1.0}, XUnit::kNanometre, nullptr, {});
+  ASSERT_EQ(comparison.ranking.size(), 6u);
+  const ComparedModel& hartmann = comparison.models[0];
+  FitPlotInput input;
+  input.title = "n-bk7.csv";
+  input.x_label = "x / nm";
+  input.pairs.x_double = x.data();
+  input.pairs.n_double = n.data();
+  input.pairs.count = 60;
+  input.parameters = plot::HartmannCurve{hartmann.fit.p[0], hartmann.fit.p[1], hartmann.fit.p[2]};
+  const std::string plain = BuildFitPlotSvg(input);
+  input.comparison = &comparison;
+  const std::string svg = BuildFitPlotSvg(input);
+  ExpectPlainCoordinates(svg);
+  EXPECT_TRUE(IsCleanUtf8(svg));
+  for (const char* colour : {"#2ca02c", "#9467bd", "#8c564b", "#e377c2", "#ff7f0e"}) {
+    SCOPED_TRACE(colour);
+    EXPECT_EQ(Count(plain, colour), 0u);
+    EXPECT_GE(Count(svg, std::string("stroke=\"") + colour), 2u);  // its line and its key
+  }
+  EXPECT_EQ(Count(svg, "Residuen sellmeier3 (bestes AICc), Kurve gestrichelt"), 1u);
+  EXPECT_EQ(Count(svg, "Residuen cauchy<"), 1u);
+  // The best formula's curve in the upper panel: one dashed path of the best's colour there.
+  EXPECT_EQ(Count(svg, "stroke=\"#ff7f0e\" stroke-dasharray=\"6 3\""), 1u);
+  // Hartmann's residuals alone would set the panel's scale; Cauchy's are wider, and every
+  // formula's residual line lies inside the lower panel (412 to 528 px) all the same.
+  std::size_t lines = 0;
+  for (std::size_t at = svg.find("clip-path=\"url(#hf-lower)\" d=\"M"); at != std::string::npos;
+       at = svg.find("clip-path=\"url(#hf-lower)\" d=\"M", at + 1)) {
+    const std::string d = Attribute(svg, "d", at);
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < d.size();) {
+      if (d[i] == '-' || (d[i] >= '0' && d[i] <= '9')) {
+        std::size_t length = 0;
+        numbers.push_back(std::stod(d.substr(i), &length));
+        i += length;
+      } else {
+        ++i;
+      }
+    }
+    ++lines;
+    for (std::size_t k = 1; k < numbers.size(); k += 2) {
+      EXPECT_GE(numbers[k], 412.0);
+      EXPECT_LE(numbers[k], 528.0);
+    }
+  }
+  EXPECT_EQ(lines, 6u);
+  EXPECT_NE(svg, plain);
 }
 
 }  // namespace

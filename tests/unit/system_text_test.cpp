@@ -1,7 +1,10 @@
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 
+#include "platform/posix/terminal.h"
 #include "platform/posix/utf8_text.h"
 
 namespace hartmann::platform {
@@ -56,6 +59,32 @@ TEST(SystemText, AnUnpairedSurrogateOfTheProgramBecomesAReplacementCharacter) {
             "\xEF\xBF\xBD"
             "a");
   EXPECT_EQ(ToSystemText(std::u16string(1, char16_t{0xDC41})), "\xEF\xBF\xBD");
+}
+
+// The common reasons why a file cannot be read or written are told in the program's German
+// words; the rest in the system's.
+TEST(FileErrorText, CommonCausesInTheProgramsWordsTheRestInTheSystems) {
+  struct Row {
+    int error;
+    std::u16string read;
+    std::u16string write;
+  };
+  const Row rows[] = {
+      {ENOENT, u"die Datei gibt es nicht", u"den Ordner gibt es nicht"},
+      {ENOTDIR, u"die Datei gibt es nicht", u"den Ordner gibt es nicht"},
+      {EISDIR, u"ein Ordner, keine Datei", u"ein Ordner, keine Datei"},
+      {EACCES, u"keine Leseberechtigung", u"keine Schreibberechtigung"},
+      {EPERM, u"keine Leseberechtigung", u"keine Schreibberechtigung"},
+      {EFBIG, u"die Datei ist zu groß", u"die Datei ist zu groß"},
+      {ENOSPC, FromSystemText(strerror(ENOSPC)), u"der Datenträger ist voll"},
+      {EROFS, FromSystemText(strerror(EROFS)), u"der Datenträger ist schreibgeschützt"},
+      {EIO, FromSystemText(strerror(EIO)), FromSystemText(strerror(EIO))},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(strerror(row.error));
+    EXPECT_EQ(ReadErrorText(row.error), row.read);
+    EXPECT_EQ(WriteErrorText(row.error), row.write);
+  }
 }
 
 }  // namespace

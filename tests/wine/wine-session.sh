@@ -13,6 +13,9 @@ if [ $# -eq 0 ]; then
 fi
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/hartmann-fit-wine.XXXXXX")
+# Wine keeps its server's folder (wine-XXXXXX) in TMPDIR; in the session's, it goes with it.
+mkdir "$session/tmp"
+export TMPDIR=$session/tmp
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64
 export WINEDEBUG=-all

@@ -29,7 +29,7 @@ bool PrintLine(const std::u16string& text) {
       // A reader that went away (EPIPE) is an ordinary end; anything else is worth saying.
       if (wrote < 0 && errno != EPIPE) {
         WriteToStandardError(
-            ToSystemText(u"Die Ausgabe kann nicht geschrieben werden: " + SystemErrorText(errno)) +
+            ToSystemText(u"Die Ausgabe kann nicht geschrieben werden: " + WriteErrorText(errno)) +
             "\n");
       }
       return false;

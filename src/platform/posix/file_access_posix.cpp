@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include "platform/file_access.h"
+#include "platform/file_error_words.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/utf8_text.h"
 
 namespace hartmann::platform {
 
+namespace words = file_error_words;
+
 FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason) {
   const std::string name = ToSystemText(path);
   if (name.empty() || name.find('\0') != std::string::npos) {
-    reason = SystemErrorText(ENOENT);
+    reason = words::kInvalidName;
     return kNoFile;
   }
   // Non-blocking, so that a named pipe without a writer cannot hold the open; only regular
@@ -25,17 +28,17 @@ FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason) {
     struct stat status {};
     const bool special =
         stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
-    reason = special ? u"keine reguläre Datei" : SystemErrorText(error);
+    reason = special ? std::u16string(words::kNotRegular) : ReadErrorText(error);
     return kNoFile;
   }
   struct stat status {};
   if (fstat(fd, &status) != 0) {
-    reason = SystemErrorText(errno);
+    reason = ReadErrorText(errno);
     close(fd);
     return kNoFile;
   }
   if (!S_ISREG(status.st_mode)) {
-    reason = S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : u"keine reguläre Datei";
+    reason = S_ISDIR(status.st_mode) ? words::kFolder : words::kNotRegular;
     close(fd);
     return kNoFile;
   }
@@ -50,7 +53,7 @@ std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t si
     const ssize_t got = read(static_cast<int>(file), buffer, size);
     if (got >= 0) return got;
     if (errno == EINTR) continue;
-    reason = SystemErrorText(errno);
+    reason = ReadErrorText(errno);
     return -1;
   }
 }

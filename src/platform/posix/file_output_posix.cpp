@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/file_error_words.h"
 #include "platform/file_output.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/utf8_text.h"
@@ -13,12 +14,12 @@ namespace hartmann::platform {
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16string& reason) {
   const std::string name = ToSystemText(path);
   if (name.empty() || name.find('\0') != std::string::npos) {
-    reason = SystemErrorText(ENOENT);
+    reason = file_error_words::kInvalidName;
     return false;
   }
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    reason = SystemErrorText(errno);
+    reason = WriteErrorText(errno);
     return false;
   }
   std::size_t done = 0;
@@ -26,7 +27,7 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16
     const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      reason = SystemErrorText(wrote < 0 ? errno : ENOSPC);
+      reason = WriteErrorText(wrote < 0 ? errno : ENOSPC);
       close(fd);
       return false;
     }
@@ -34,7 +35,7 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16
   }
   // Some file systems report a failed write only when the file is closed.
   if (close(fd) != 0) {
-    reason = SystemErrorText(errno);
+    reason = WriteErrorText(errno);
     return false;
   }
   return true;

@@ -21,7 +21,7 @@ bool WriteStandardOutput(std::string_view bytes, std::u16string& reason) {
     const ssize_t wrote = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      reason = wrote < 0 && errno != EPIPE ? SystemErrorText(errno) : u"";
+      reason = wrote < 0 && errno != EPIPE ? WriteErrorText(errno) : u"";
       return false;
     }
     done += static_cast<std::size_t>(wrote);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/file_error_words.h"
 #include "platform/posix/utf8_text.h"
 
 namespace hartmann::platform {
@@ -82,6 +83,48 @@ void WriteToStandardError(const std::string& text) {
 
 std::u16string SystemErrorText(int error_number) {
   return FromSystemText(strerror(error_number));
+}
+
+std::u16string ReadErrorText(int error_number) {
+  namespace words = file_error_words;
+  switch (error_number) {
+    case ENOENT:
+    case ENOTDIR:  // a name on the way is a file, not a folder
+      return words::kNoSuchFile;
+    case EISDIR:
+      return words::kFolder;
+    case EACCES:
+    case EPERM:
+      return words::kNoReadPermission;
+    case EFBIG:
+    case EOVERFLOW:
+      return words::kTooLarge;
+    default:
+      return SystemErrorText(error_number);
+  }
+}
+
+std::u16string WriteErrorText(int error_number) {
+  namespace words = file_error_words;
+  switch (error_number) {
+    case ENOENT:  // the file is created, so it is a folder on the way that is missing
+    case ENOTDIR:
+      return words::kNoSuchFolder;
+    case EISDIR:
+      return words::kFolder;
+    case EACCES:
+    case EPERM:
+      return words::kNoWritePermission;
+    case EROFS:
+      return words::kWriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+      return words::kDiskFull;
+    case EFBIG:
+      return words::kTooLarge;
+    default:
+      return SystemErrorText(error_number);
+  }
 }
 
 }  // namespace hartmann::platform

@@ -17,4 +17,10 @@ void WriteToStandardError(const std::string& text);
 // The system's text for an error number.
 std::u16string SystemErrorText(int error_number);
 
+// Why a file cannot be read (ReadErrorText) or a file or stream written (WriteErrorText): the
+// program's words (platform/file_error_words.h) for the common causes, the system's text for
+// the rest.
+std::u16string ReadErrorText(int error_number);
+std::u16string WriteErrorText(int error_number);
+
 }  // namespace hartmann::platform

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
+#include "platform/file_error_words.h"
 #include "platform/file_output.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/wide_text.h"
@@ -12,14 +14,17 @@ namespace hartmann::platform {
 bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16string& reason) {
   // A NUL would cut the name short and write another file than the one named.
   if (path.empty() || path.find(u'\0') != std::u16string::npos) {
-    reason = SystemErrorText(ERROR_INVALID_NAME);
+    reason = WriteErrorText(ERROR_INVALID_NAME);
     return false;
   }
   const std::wstring name = ToWideText(path);
   const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    reason = SystemErrorText(GetLastError());
+    const DWORD error = GetLastError();
+    reason = error == ERROR_ACCESS_DENIED && IsFolder(name)
+                 ? std::u16string(file_error_words::kFolder)
+                 : WriteErrorText(error);
     return false;
   }
   DWORD error = 0;
@@ -30,12 +35,12 @@ bool WriteWholeFile(const std::u16string& path, std::string_view bytes, std::u16
         return WriteFile(file, bytes.data() + at, wanted, &wrote, nullptr);
       });
   if (done < bytes.size()) {
-    reason = SystemErrorText(error);
+    reason = WriteErrorText(error);
     CloseHandle(file);
     return false;
   }
   if (!CloseHandle(file)) {
-    reason = SystemErrorText(GetLastError());
+    reason = WriteErrorText(GetLastError());
     return false;
   }
   return true;

@@ -43,7 +43,7 @@ bool WriteStandardOutput(std::string_view bytes, std::u16string& reason) {
   DWORD error = 0;
   if (WriteStream(STD_OUTPUT_HANDLE, bytes, error)) return true;
   // A reader that went away is an ordinary end, as on a closed pipe elsewhere.
-  reason = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? u"" : SystemErrorText(error);
+  reason = error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? u"" : WriteErrorText(error);
   return false;
 }
 

@@ -377,7 +377,7 @@ def case_line_too_long_for_memory(args, work):
 
 def case_directory(args, work):
     os.makedirs(os.path.join(work, "ordner"), exist_ok=True)
-    refused(args, work, "ordner", "Is a directory")
+    refused(args, work, "ordner", "ein Ordner, keine Datei")
 
 
 def case_named_pipe(args, work):
@@ -417,7 +417,7 @@ def case_dangling_symlink(args, work):
     link = os.path.join(work, "verschwunden.csv")
     if not os.path.lexists(link):
         os.symlink("gibt-es-nicht.csv", link)
-    refused(args, work, "verschwunden.csv", "No such file or directory")
+    refused(args, work, "verschwunden.csv", "die Datei gibt es nicht")
 
 
 def case_socket(args, work):
@@ -446,7 +446,7 @@ def case_read_error(args, work):
 
 def case_non_utf8_missing_name(args, work):
     name = os.fsdecode(b"fehlt-\xe4.csv")  # Latin-1 a-umlaut, as an old shell might send it
-    refused(args, work, name, "No such file or directory")
+    refused(args, work, name, "die Datei gibt es nicht")
 
 
 def case_no_read_permission(args, work):
@@ -472,7 +472,7 @@ def case_no_read_permission(args, work):
             print("SKIP: running as root, and as nobody the program or %s cannot be reached "
                   "here (%s)" % (work, probe.stderr.decode(errors="replace").strip()))
             sys.exit(SKIPPED)
-    refused(args, work, name, "Permission denied", prefix=prefix)
+    refused(args, work, name, "keine Leseberechtigung", prefix=prefix)
 
 
 # Standard streams. Each ends cleanly within its time limit, however much input waits. Output
@@ -504,7 +504,7 @@ def case_stdout_closed_pipe(args, work):
 
 def case_stdout_full(args, work):
     shell(args, work, ENTER_FOREVER + ' | { "$PROG" >/dev/full; echo $? > status; }', LOST, b"",
-          ["Die Ausgabe kann nicht geschrieben werden: No space left on device"])
+          ["Die Ausgabe kann nicht geschrieben werden: der Datenträger ist voll"])
 
 
 def case_stdout_closed(args, work):

@@ -55,27 +55,41 @@ TEST_F(DataFileTest, OpenFileIsReadWholeThenEnds) {
   CloseDataFile(file);
 }
 
-// The reason is the system's own text for the error, without its line end.
-TEST_F(DataFileTest, FailedOpenGivesTheSystemsReason) {
+// The common reasons are the program's German words, not the system's text.
+TEST_F(DataFileTest, FailedOpenGivesTheReasonInGerman) {
   struct Row {
     const char* name;
     std::u16string path;
-    DWORD error;
+    std::u16string reason;
   };
   const std::vector<Row> rows = {
-      {"missing file", FolderPath() + u"\\fehlt.csv", ERROR_FILE_NOT_FOUND},
-      {"missing folder", FolderPath() + u"\\fehlt\\daten.csv", ERROR_PATH_NOT_FOUND},
-      {"NUL inside the path", FilePath() + u"\0.txt"s, ERROR_INVALID_NAME},
+      {"missing file", FolderPath() + u"\\fehlt.csv", u"die Datei gibt es nicht"},
+      {"missing folder", FolderPath() + u"\\fehlt\\daten.csv", u"die Datei gibt es nicht"},
+      {"NUL inside the path", FilePath() + u"\0.txt"s, u"kein gültiger Dateiname"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::u16string reason;
     EXPECT_EQ(OpenDataFile(row.path, reason), kNoFile);
-    EXPECT_EQ(reason, SystemErrorText(row.error));
+    EXPECT_EQ(reason, row.reason);
+  }
+}
+
+// The rarer ones are the system's own text, without its line end.
+TEST(FileErrorTextTest, RareCausesAreTheSystemsText) {
+  for (const DWORD error : {DWORD{ERROR_NOT_READY}, DWORD{ERROR_CRC}}) {
+    SCOPED_TRACE(error);
+    const std::u16string reason = ReadErrorText(error);
+    EXPECT_EQ(reason, SystemErrorText(error));
     ASSERT_FALSE(reason.empty());
     EXPECT_NE(reason.back(), u'\n');
     EXPECT_NE(reason.back(), u'\r');
+    EXPECT_EQ(WriteErrorText(error), SystemErrorText(error));
   }
+  EXPECT_EQ(WriteErrorText(ERROR_PATH_NOT_FOUND), u"den Ordner gibt es nicht");
+  EXPECT_EQ(WriteErrorText(ERROR_DISK_FULL), u"der Datenträger ist voll");
+  EXPECT_EQ(WriteErrorText(ERROR_ACCESS_DENIED), u"keine Schreibberechtigung");
+  EXPECT_EQ(ReadErrorText(ERROR_ACCESS_DENIED), u"keine Leseberechtigung");
 }
 
 // Share mode 0: a file that another handle holds cannot be opened, and one that is open here
@@ -86,7 +100,7 @@ TEST_F(DataFileTest, FileHeldElsewhereDoesNotOpenAndAnOpenFileIsNotShared) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   std::u16string reason;
   EXPECT_EQ(OpenDataFile(FilePath(), reason), kNoFile);
-  EXPECT_EQ(reason, SystemErrorText(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(reason, u"die Datei ist in einem anderen Programm geöffnet");
   CloseHandle(held);
 
   const FileHandle file = OpenDataFile(FilePath(), reason);
@@ -102,7 +116,7 @@ TEST_F(DataFileTest, FileHeldElsewhereDoesNotOpenAndAnOpenFileIsNotShared) {
 TEST_F(DataFileTest, FoldersAndDevicesAreNoDataFiles) {
   std::u16string reason;
   EXPECT_EQ(OpenDataFile(FolderPath(), reason), kNoFile);
-  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason, u"ein Ordner, keine Datei");
   reason.clear();
   EXPECT_EQ(OpenDataFile(u"NUL", reason), kNoFile);
   EXPECT_EQ(reason, u"keine reguläre Datei");

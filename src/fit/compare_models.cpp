@@ -1,0 +1,254 @@
+#include "fit/compare_models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "fit/compare_starts.h"
+#include "fit/fraunhofer_lines.h"
+#include "fit/models.h"
+
+namespace hartmann {
+namespace {
+
+// Residuals are evaluated in blocks of this many pairs, in order of x.
+constexpr std::size_t kBlock = 512;
+
+// The three-point start of Hartmann's formula, used only when the report has no fit of its
+// own to give: the curve through the first, the middle and the last pair in order of x.
+Parameters HartmannThroughThreePairs(const FitData& data, std::span<const std::size_t> order) {
+  const std::size_t count = data.x.size();
+  const auto at = [&](std::size_t rank) { return order.empty() ? rank : order[rank]; };
+  const std::size_t i1 = at(0), i2 = at(count / 2), i3 = at(count - 1);
+  const double x1 = data.x[i1], x2 = data.x[i2], x3 = data.x[i3];
+  const double n1 = data.n[i1], n2 = data.n[i2], n3 = data.n[i3];
+  // (n - n0)(x - x0) = c for the three pairs: eliminating n0 and c leaves x0 linear.
+  const double x0 = (x1 * (n1 - n2) * (x3 - x2) - x3 * (n3 - n2) * (x1 - x2)) /
+                    ((n1 - n2) * (x3 - x2) - (n3 - n2) * (x1 - x2));
+  const double c = (n1 - n2) * (x1 - x0) * (x2 - x0) / (x2 - x1);
+  return Parameters{n2 - c / (x2 - x0), c, x0, 0.0, 0.0, 0.0};
+}
+
+// The residuals of one fit over all pairs, in order of x: the sum the models are ranked by,
+// the RMS, the largest, and the runs and Durbin–Watson tests. The pairs come in order of x
+// (a file in another order is copied so once, as reading it through the permutation for each
+// formula costs more than the copy); file_index gives each one's place in the file (empty:
+// the same).
+void ExamineResiduals(const FitData& in_x_order, std::span<const std::size_t> file_index,
+                      ComparedModel& compared) {
+  const FitData& data = in_x_order;
+  const std::size_t count = data.x.size();
+  const bool weighted = !data.sigma.empty();
+  ResidualSums sums;
+  double weighted_squares = 0.0;
+  double largest = -1.0;
+  double x_block[kBlock];
+  double fitted[kBlock];
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    const std::size_t size = std::min(kBlock, count - first);
+    for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
+    compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
+                             nullptr);
+    for (std::size_t b = 0; b < size; ++b) {
+      const std::size_t i = first + b;
+      const double r = data.n[i] - fitted[b];
+      AddResidual(sums, r);
+      const double wr = weighted ? r / data.sigma[i] : r;
+      weighted_squares += wr * wr;
+      const double size_of_r = std::fabs(r);
+      const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
+      if (size_of_r > largest || (size_of_r == largest && index < compared.residual_max_index)) {
+        largest = size_of_r;
+        compared.residual_max = r;
+        compared.residual_max_index = index;
+      }
+    }
+  }
+  compared.tests = FinishResidualTests(sums);
+  compared.ss = weighted_squares;
+  compared.residual_rms = std::sqrt(sums.squares / static_cast<double>(count));
+}
+
+// The pairs in order of x (order from OrderOfX, not empty).
+PairSample InOrderOfX(const FitData& data, std::span<const std::size_t> order) {
+  PairSample sorted;
+  sorted.x.resize(order.size());
+  sorted.n.resize(order.size());
+  sorted.sigma.resize(data.sigma.empty() ? 0 : order.size());
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    sorted.x[r] = data.x[order[r]];
+    sorted.n[r] = data.n[order[r]];
+    if (!data.sigma.empty()) sorted.sigma[r] = data.sigma[order[r]];
+  }
+  return sorted;
+}
+
+// n_d, ν_d, n_e, ν_e with their errors. Hartmann's formula takes the lines in the file's unit,
+// the others in µm.
+void ComputeAbbeNumbers(XUnit unit, ComparedModel& compared) {
+  const bool file_unit = compared.model == &HartmannModel();
+  const auto index = [&](std::string_view letter) {
+    const FraunhoferLine line = *FindFraunhoferLine(letter);
+    const double x = file_unit ? LineInUnit(line, unit) : line.micrometres;
+    return PropagatedIndex(*compared.model, compared.fit.p, compared.covariance, x);
+  };
+  compared.has_abbe = true;
+  compared.nd = index("d");
+  compared.vd = PropagatedAbbeNumber(compared.nd, index("F"), index("C"), compared.covariance);
+  compared.ne = index("e");
+  compared.ve = PropagatedAbbeNumber(compared.ne, index("F'"), index("C'"), compared.covariance);
+}
+
+std::string FewerPairsReason(std::size_t k) {
+  return "fewer than " + std::to_string(k + 2) + " pairs (AICc needs k + 2)";
+}
+
+}  // namespace
+
+double InformationCriterionAicc(double ss, std::int64_t count, std::size_t k, bool weighted) {
+  const double n = static_cast<double>(count);
+  const double kk = static_cast<double>(k);
+  const double fit_term = weighted ? ss : n * std::log(ss / n);
+  return fit_term + 2.0 * kk + 2.0 * kk * (kk + 1.0) / (n - kk - 1.0);
+}
+
+double InformationCriterionBic(double ss, std::int64_t count, std::size_t k, bool weighted) {
+  const double n = static_cast<double>(count);
+  const double fit_term = weighted ? ss : n * std::log(ss / n);
+  return fit_term + static_cast<double>(k) * std::log(n);
+}
+
+ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const FitData& data) {
+  ComparedModel compared;
+  compared.model = &model;
+  compared.fit.p = p;
+  compared.x_scale = data.x_scale;
+  if (data.x.empty()) return compared.tests;
+  const std::vector<std::size_t> order = OrderOfX(data.x);
+  if (order.empty()) {
+    ExamineResiduals(data, {}, compared);
+  } else {
+    const PairSample sorted = InOrderOfX(data, order);
+    ExamineResiduals(FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale}, order, compared);
+  }
+  return compared.tests;
+}
+
+std::vector<std::size_t> OrderOfX(std::span<const double> x) {
+  // NaN goes last, so that the order is a strict weak one whatever the data.
+  const auto before = [&](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+  bool in_order = true;
+  for (std::size_t i = 1; i < x.size() && in_order; ++i) in_order = !before(x[i], x[i - 1]);
+  if (in_order) return {};
+  std::vector<std::size_t> order(x.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return before(x[a], x[b]); });
+  return order;
+}
+
+ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquaresFit* hartmann,
+                              const CompareOptions& options) {
+  ModelComparison comparison;
+  comparison.weighted = !data.sigma.empty();
+  const std::size_t count = data.x.size();
+  const std::vector<std::size_t> order = OrderOfX(data.x);
+  LeastSquaresOptions fit_options;
+  fit_options.max_iterations = options.max_iterations;
+
+  // Hartmann's formula in the file's unit; the others in µm (nm: x_scale 0.001).
+  const double scale = unit == XUnit::kNanometre ? 0.001 : 1.0;
+  const FitData in_file_unit{data.x, data.n, data.sigma, 1.0};
+  const FitData in_micrometres{data.x, data.n, data.sigma, scale};
+  const SampleLadder ladder = MakeSampleLadder(data, order, options.subsample, scale);
+  PairSample sorted;
+  if (!order.empty()) sorted = InOrderOfX(data, order);
+  const FitData in_x_order =
+      order.empty() ? data : FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale};
+  ClimbOptions climb;
+  climb.first = fit_options;
+  SellmeierFits sellmeier;
+  bool sellmeier_fitted = false;
+
+  for (const Model& model : DispersionModels()) {
+    ComparedModel compared;
+    compared.model = &model;
+    const bool is_hartmann = &model == &HartmannModel();
+    compared.x_scale = is_hartmann ? 1.0 : scale;
+    if (count < model.k + 2) {
+      compared.skip = FormulaSkipReason::kFewerPairs;
+      compared.skipped = FewerPairsReason(model.k);
+    } else if (!is_hartmann && unit == XUnit::kUnknown) {
+      compared.skip = FormulaSkipReason::kUnitUnknown;
+      compared.skipped = "unit of x unknown (give --unit nm or --unit um)";
+    } else if (is_hartmann) {
+      compared.fit = hartmann != nullptr
+                         ? *hartmann
+                         : FitLeastSquares(model, in_file_unit,
+                                           HartmannThroughThreePairs(data, order), fit_options);
+    } else if (model.linear) {
+      compared.fit = FitLeastSquares(model, in_micrometres, Parameters{}, fit_options);
+    } else if (model.name == "schott") {
+      compared.fit = FitSchott(in_micrometres, ladder, climb);
+    } else {
+      if (!sellmeier_fitted) {
+        sellmeier = FitSellmeier(in_micrometres, ladder, climb);
+        sellmeier_fitted = true;
+      }
+      compared.fit = model.k == 4 ? sellmeier.two : sellmeier.three;
+    }
+    if (compared.skipped.empty() &&
+        (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss))) {
+      compared.skip = FormulaSkipReason::kNoMinimum;
+      compared.skipped = "no minimum found";
+    }
+    if (compared.skipped.empty()) {
+      ExamineResiduals(in_x_order, order, compared);
+      if (!std::isfinite(compared.ss)) {
+        compared.skip = FormulaSkipReason::kResidualsNotFinite;
+        compared.skipped = "residuals not finite";
+      }
+    }
+    if (compared.skipped.empty()) {
+      const auto n = static_cast<std::int64_t>(count);
+      const auto dof = static_cast<double>(n - static_cast<std::int64_t>(model.k));
+      // The scale of the covariance from the sum of these residuals, the one the model is
+      // judged on.
+      LeastSquaresFit judged = compared.fit;
+      judged.ss = compared.ss;
+      compared.covariance = CovarianceOf(judged, model.k, n, comparison.weighted);
+      for (std::size_t j = 0; j < model.k; ++j) {
+        compared.errors[j] = std::sqrt(compared.covariance.c[j][j]);
+      }
+      compared.m0 = std::sqrt(compared.ss / dof);
+      compared.aicc = InformationCriterionAicc(compared.ss, n, model.k, comparison.weighted);
+      compared.bic = InformationCriterionBic(compared.ss, n, model.k, comparison.weighted);
+      if (unit != XUnit::kUnknown) ComputeAbbeNumbers(unit, compared);
+    }
+    comparison.models.push_back(compared);
+  }
+
+  // Ranking by AICc; Δ to the lowest and the Akaike weights. A sum of exactly 0 gives an AICc
+  // of -∞: such models share the weight, every other has Δ = ∞.
+  for (std::size_t m = 0; m < comparison.models.size(); ++m) {
+    if (comparison.models[m].skipped.empty()) comparison.ranking.push_back(m);
+  }
+  std::stable_sort(comparison.ranking.begin(), comparison.ranking.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return comparison.models[a].aicc < comparison.models[b].aicc;
+                   });
+  if (comparison.ranking.empty()) return comparison;
+  comparison.best = static_cast<std::ptrdiff_t>(comparison.ranking.front());
+  const double lowest = comparison.models[comparison.ranking.front()].aicc;
+  double total = 0.0;
+  for (const std::size_t m : comparison.ranking) {
+    ComparedModel& compared = comparison.models[m];
+    compared.delta_aicc = compared.aicc == lowest ? 0.0 : compared.aicc - lowest;
+    compared.weight = std::exp(-0.5 * compared.delta_aicc);
+    total += compared.weight;
+  }
+  for (const std::size_t m : comparison.ranking) comparison.models[m].weight /= total;
+  return comparison;
+}
+
+}  // namespace hartmann

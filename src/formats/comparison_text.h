@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fit/compare_models.h"
+
+namespace hartmann {
+
+// The comparison in the German text report: a table of the fitted formulas, lowest AICc
+// first, their parameters with errors, the formulas that were not fitted with the reason, and
+// the verdict on Hartmann's formula. One string per line, without line ends.
+std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison);
+
+// The one sentence that says whether Hartmann's formula is good enough for these data:
+// enough when its residuals show no system (runs test p ≥ 0.01, or no test) and its ΔAICc to
+// the best is at most 10; otherwise how far the best formula is ahead.
+std::string ComparisonVerdict(const ModelComparison& comparison);
+
+// Hartmann's residuals run systematically: the runs test has p < 0.01.
+bool ResidualsRunSystematically(const ResidualTests& tests);
+
+}  // namespace hartmann
