@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accelerated/count_lines.h"
 #include "accelerated/parallel_chunks.h"
 #include "measurements/find_lab_dialect.h"
 #include "measurements/lab_fields.h"
@@ -107,14 +108,19 @@ std::int64_t CountLineEnds(TextReader& reader) {
     const unsigned char* const b = bytes.data();
     const std::size_t size = bytes.size();
     ends += cr_last && b[0] != '\n';
+    // The lines the faster count takes (up to the first NUL or byte from 0x80), then the rest
+    // of the fill byte by byte.
+    const accelerated::BulkLines bulk = accelerated::CountLines(bytes);
+    ends += bulk.lines;
     // A fill is far below 4 GiB; 32-bit counts let the loop take more bytes at once.
     std::uint32_t lf = 0;
     std::uint32_t lone_cr = 0;
-    for (std::size_t k = 0; k + 1 < size; ++k) {
+    for (std::size_t k = bulk.bytes; k + 1 < size; ++k) {
       lf += b[k] == '\n';
       lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
     }
-    lf += b[size - 1] == '\n';
+    // The bulk count ends behind a line end; it took the last byte only if that is an LF.
+    lf += bulk.bytes < size && b[size - 1] == '\n';
     cr_last = b[size - 1] == '\r';
     ends += static_cast<std::int64_t>(lf + lone_cr);
     ConsumeBytes(reader, size);
