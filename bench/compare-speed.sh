@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Times the whole headless program (load, start values, one iteration) and the lab report
-# (--report --format json: load, iterations until the parameters settle or 100, residuals) on
-# a generated file, side by side with `wc -l` and, where Debian's python3-numpy and
-# python3-scipy are there, numpy loadtxt + scipy curve_fit on the same file; prints medians,
-# ratios and peak memory.
+# Times the whole headless program (load, start values, one iteration), the lab report
+# (--report --format json: load, iterations until the parameters settle or 100, residuals) and,
+# where the program has it, the comparison of six formulas (--report --compare) on a generated
+# file, side by side with `wc -l` and, where Debian's python3-numpy and python3-scipy are
+# there, numpy loadtxt + scipy curve_fit on the same file; prints medians, ratios and peak
+# memory. The comparison is also timed on a file of 10^4 pairs.
 #
 #   bench/compare-speed.sh [--lines N] [--runs K] [--program PATH] [--also PATH] [--work DIR]
 #                          [--form FORM] [--long-line]
 #
 # --also times a second build of the program in the same rounds (another version, or the one
-# without the faster readers); --form writes the data in another form (make_dispersion_data.py
+# without the faster readers), headless and as the report; --form writes the data in another form (make_dispersion_data.py
 # --help); --long-line also times single lines of 50 MB and 100 MB (the time should double).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,7 +52,8 @@ run_once() {
   local before after m status=0
   before=$EPOCHREALTIME
   /usr/bin/time -f '%M' -o "$work/$name.mem" "$@" <"$input" >"$work/$name.out" 2>"$work/$name.err" || status=$?
-  if [ "$status" -ne 0 ] && ! { [ "$name" = report ] && [ "$status" -eq 1 ]; }; then
+  if [ "$status" -ne 0 ] && ! { [ "$name" != wc ] && [ "$name" != fit ] && [ "$name" != also ] &&
+    [ "$name" != py ] && [ "$status" -eq 1 ]; }; then
     echo "failed: $*" >&2; cat "$work/$name.err" >&2; exit 1
   fi
   after=$EPOCHREALTIME
@@ -64,6 +66,10 @@ median() { sort -g "$1" | sed -n "$(( (runs + 1) / 2 ))p"; }
 peak() { sort -g "$1" | tail -n 1; }
 
 printf '%s\n' "$file" >"$work/choice.txt"
+small=$work/n-bk7-10000.csv
+[ -s "$small" ] || python3 "$here/make_dispersion_data.py" --lines 10000 "$small"
+have_compare=0
+"$program" --help 2>/dev/null | grep -q -- '--compare' && have_compare=1
 : >"$work/empty.txt"
 cat "$file" >/dev/null  # into the page cache
 
@@ -84,7 +90,7 @@ fi
 
 # The commands take turns, round after round, so that a machine that gets busier or quieter
 # during the runs changes all of them alike and the ratios stay fair.
-for name in wc fit report also py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
+for name in wc fit report compare compare_small also also_report py; do : >"$work/$name.times"; : >"$work/$name.peaks"; done
 for ((k = 0; k < runs; k++)); do
   read -r t m < <(run_once wc "$work/empty.txt" wc -l "$file")
   echo "$t" >>"$work/wc.times"; echo "$m" >>"$work/wc.peaks"
@@ -97,10 +103,18 @@ for ((k = 0; k < runs; k++)); do
   fi
   read -r t m < <(run_once report "$work/empty.txt" "$program" --report --format json "$file")
   echo "$t" >>"$work/report.times"; echo "$m" >>"$work/report.peaks"
+  if [ "$have_compare" -eq 1 ]; then
+    read -r t m < <(run_once compare "$work/empty.txt" "$program" --report --compare --format json "$file")
+    echo "$t" >>"$work/compare.times"; echo "$m" >>"$work/compare.peaks"
+    read -r t m < <(run_once compare_small "$work/empty.txt" "$program" --report --compare --format json "$small")
+    echo "$t" >>"$work/compare_small.times"; echo "$m" >>"$work/compare_small.peaks"
+  fi
   if [ -n "$also" ]; then
     read -r t m < <(run_once also "$work/choice.txt" env -u DISPLAY -u WAYLAND_DISPLAY "$also")
     echo "$t" >>"$work/also.times"; echo "$m" >>"$work/also.peaks"
     cmp -s "$work/fit.out" "$work/also.out" || { echo "the two programs print other lines" >&2; exit 1; }
+    read -r t m < <(run_once also_report "$work/empty.txt" "$also" --report --format json "$file")
+    echo "$t" >>"$work/also_report.times"; echo "$m" >>"$work/also_report.peaks"
   fi
   if [ "$have_python" -eq 1 ]; then
     read -r t m < <(run_once py "$work/empty.txt" /usr/bin/python3 "$work/scipy_fit.py" "$file")
@@ -123,16 +137,32 @@ printf '%-36s %10s %14s\n' "what" "seconds" "peak memory"
 printf '%-36s %10s %11s MB\n' "wc -l" "$wc_time" "$((wc_peak / 1024))"
 printf '%-36s %10s %11s MB\n' "hartmann-fit (load + 1 iteration)" "$fit_time" "$((fit_peak / 1024))"
 printf '%-36s %10s %11s MB\n' "hartmann-fit --report --format json" "$report_time" "$((report_peak / 1024))"
+if [ "$have_compare" -eq 1 ]; then
+  compare_time=$(median "$work/compare.times") compare_peak=$(peak "$work/compare.peaks")
+  compare_small_time=$(median "$work/compare_small.times")
+  printf '%-36s %10s %11s MB\n' "hartmann-fit --report --compare" "$compare_time" "$((compare_peak / 1024))"
+  printf '%-36s %10s\n' "the same, 10^4 pairs" "$compare_small_time"
+fi
 if [ -n "$also" ]; then
+  also_name="$(basename "$(dirname "$also")")/$(basename "$also")"
   also_time=$(median "$work/also.times") also_peak=$(peak "$work/also.peaks")
-  printf '%-36s %10s %11s MB\n' "the same, $(basename "$(dirname "$also")")/$(basename "$also")" \
-    "$also_time" "$((also_peak / 1024))"
+  also_report_time=$(median "$work/also_report.times") also_report_peak=$(peak "$work/also_report.peaks")
+  printf '%-36s %10s %11s MB\n' "$also_name (load + 1 iteration)" "$also_time" "$((also_peak / 1024))"
+  printf '%-36s %10s %11s MB\n' "$also_name --report" "$also_report_time" \
+    "$((also_report_peak / 1024))"
 fi
 if [ -n "$py_time" ]; then
   printf '%-36s %10s %11s MB\n' "numpy loadtxt + scipy curve_fit" "$py_time" "$((py_peak / 1024))"
 fi
 echo
 echo "hartmann-fit / wc -l: $(ratio "$fit_time" "$wc_time")x the time"
+echo "hartmann-fit --report / wc -l: $(ratio "$report_time" "$wc_time")x the time"
+if [ -n "$also" ]; then
+  echo "$also_name / wc -l: $(ratio "$also_time" "$wc_time")x; its --report: $(ratio "$also_report_time" "$wc_time")x"
+fi
+if [ "$have_compare" -eq 1 ]; then
+  echo "--report --compare / --report: $(ratio "$compare_time" "$report_time")x the time"
+fi
 if [ -n "$py_time" ]; then
   echo "loadtxt + curve_fit / hartmann-fit: $(ratio "$py_time" "$fit_time")x faster"
   echo "loadtxt + curve_fit / hartmann-fit --report: $(ratio "$py_time" "$report_time")x faster"
@@ -140,7 +170,9 @@ else
   echo "(python3-numpy / python3-scipy not installed: no comparison with curve_fit)"
 fi
 echo "--report: $report_iterations"
-echo "tables: $((lines * 8 / 1048576)) MB; peak beyond them: $(( (fit_peak - lines * 8 / 1024) / 1024 )) MB"
+echo "float table: $((lines * 8 / 1048576)) MB; peak beyond it: $(( (fit_peak - lines * 8 / 1024) / 1024 )) MB"
+echo "--report: peak $((report_peak / 1024)) MB, $(ratio "$report_peak" "$((lines * 8 / 1024))")x the float table" \
+  "(x and n in double: $((lines * 16 / 1048576)) MB)"
 
 if [ "$long_line" -eq 1 ]; then
   echo

@@ -1,38 +1,117 @@
 #include "fit/data_summary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "accelerated/parallel_chunks.h"
 
 namespace hartmann {
+namespace {
+
+// The doubles are summarised in chunks of this many pairs, on as many cores as there are; the
+// chunks' sums are added in file order, so the result does not depend on how many threads
+// did the work.
+constexpr std::int64_t kChunkPairs = std::int64_t{1} << 16;
+
+// What a run of pairs gives; the index of the largest residual counts from 0.
+struct PartSummary {
+  bool any_x = false;
+  double x_min = 0.0;
+  double x_max = 0.0;
+  bool x_has_nan = false;
+  double sum = 0.0;
+  double largest = -1.0;
+  double residual_max = 0.0;
+  std::int64_t residual_max_index = -1;
+};
+
+// Takes a pair or the summary of the pairs that follow in file order: the first of equal
+// extremes stays.
+void TakeX(PartSummary& s, double x) {
+  if (std::isnan(x)) {
+    s.x_has_nan = true;
+  } else if (!s.any_x) {
+    s.x_min = s.x_max = x;
+    s.any_x = true;
+  } else {
+    if (x < s.x_min) s.x_min = x;
+    if (x > s.x_max) s.x_max = x;
+  }
+}
+
+// A NaN residual is taken once, so that it shows; otherwise the largest magnitude.
+void TakeResidual(PartSummary& s, double r, std::int64_t index) {
+  if (std::fabs(r) > s.largest || (std::isnan(r) && !std::isnan(s.largest))) {
+    s.largest = std::isnan(r) ? NAN : std::fabs(r);
+    s.residual_max = r;
+    s.residual_max_index = index;
+  }
+}
+
+template <typename X, typename N>
+PartSummary SummarizeRange(X x_of, N n_of, const HartmannValues& parameters, bool residuals,
+                           std::int64_t begin, std::int64_t end) {
+  PartSummary s;
+  for (std::int64_t i = begin; i < end; ++i) {
+    const double x = x_of(i);
+    TakeX(s, x);
+    if (!residuals) continue;
+    const double r = n_of(i) - HartmannIndex(parameters, x);
+    s.sum += r * r;
+    TakeResidual(s, r, i);
+  }
+  return s;
+}
+
+}  // namespace
 
 DataSummary SummarizeData(const ReportPairs& pairs, const HartmannValues& parameters,
                           bool residuals) {
-  DataSummary s;
-  bool any_x = false;
-  double sum = 0.0;
-  double largest = -1.0;
   const std::int64_t count = pairs.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    const double x = pairs.X(i);
-    if (std::isnan(x)) {
-      s.x_has_nan = true;
-    } else if (!any_x) {
-      s.x_min = s.x_max = x;
-      any_x = true;
-    } else {
-      if (x < s.x_min) s.x_min = x;
-      if (x > s.x_max) s.x_max = x;
+  PartSummary total;
+  if (pairs.doubles != nullptr) {
+    const double* const x = pairs.doubles->x.data();
+    const double* const n = pairs.doubles->n.data();
+    const auto x_of = [x](std::int64_t i) { return x[i]; };
+    const auto n_of = [n](std::int64_t i) { return n[i]; };
+    const std::int64_t chunks = (count + kChunkPairs - 1) / kChunkPairs;
+    std::vector<PartSummary> parts(static_cast<std::size_t>(chunks));
+    accelerated::ForEachChunk(chunks, [&](std::int64_t c) {
+      parts[static_cast<std::size_t>(c)] =
+          SummarizeRange(x_of, n_of, parameters, residuals, c * kChunkPairs,
+                         std::min(count, (c + 1) * kChunkPairs));
+    });
+    for (const PartSummary& part : parts) {
+      if (part.any_x) {
+        TakeX(total, part.x_min);
+        TakeX(total, part.x_max);
+      }
+      total.x_has_nan = total.x_has_nan || part.x_has_nan;
+      total.sum += part.sum;
+      if (part.residual_max_index >= 0) {
+        TakeResidual(total, part.residual_max, part.residual_max_index);
+      }
     }
-    if (!residuals) continue;
-    const double r = pairs.N(i) - HartmannIndex(parameters, x);
-    sum += r * r;
-    // A NaN residual is taken once, so that it shows; otherwise the largest magnitude.
-    if (std::fabs(r) > largest || (std::isnan(r) && !std::isnan(largest))) {
-      largest = std::isnan(r) ? NAN : std::fabs(r);
-      s.residual_max = r;
-      s.residual_max_line = pairs.Line(i);
+  } else {
+    // The interactive program's floats are summed in file order, one pair after the other,
+    // as the report in float has always given them.
+    total = SummarizeRange([&pairs](std::int64_t i) { return pairs.X(i); },
+                           [&pairs](std::int64_t i) { return pairs.N(i); }, parameters, residuals,
+                           0, count);
+  }
+  DataSummary s;
+  s.x_min = total.x_min;
+  s.x_max = total.x_max;
+  s.x_has_nan = total.x_has_nan;
+  if (residuals) {
+    s.residual_rms = std::sqrt(total.sum / static_cast<double>(count));
+    if (total.residual_max_index >= 0) {
+      s.residual_max = total.residual_max;
+      s.residual_max_line = pairs.Line(total.residual_max_index);
     }
   }
-  if (residuals) s.residual_rms = std::sqrt(sum / static_cast<double>(count));
   return s;
 }
 

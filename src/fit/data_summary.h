@@ -27,7 +27,8 @@ struct DataSummary {
   double x_min = 0.0;  // over the x that are not NaN
   double x_max = 0.0;
   bool x_has_nan = false;
-  double residual_rms = 0.0;  // sqrt(sum of r * r / count), summed in file order
+  double residual_rms = 0.0;  // sqrt(sum of r * r / count), summed in file order (doubles:
+                              // in chunks of 2^16 pairs whose sums are added in file order)
   double residual_max = 0.0;  // the residual of largest magnitude (the first of equals)
   std::int64_t residual_max_line = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "accelerated/parallel_chunks.h"
 #include "fit/models.h"
 
 namespace hartmann {
@@ -21,10 +22,10 @@ bool Finite(const Parameters& p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-// The index of the pair of that rank in order of x (ties in file order). Small tables sort a
-// list of indices; large ones find the rank's bucket of x first, so that only its pairs need
-// a list.
-std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
+// The index of the pair of that rank in order of x (ties in file order), of finite x from low
+// to high. Small tables sort a list of indices; large ones find the rank's bucket of x first,
+// so that only its pairs need a list.
+std::size_t IndexOfRank(std::span<const double> x, std::size_t rank, double low, double high) {
   const auto before = [&x](std::size_t a, std::size_t b) {
     return x[a] < x[b] || (x[a] == x[b] && a < b);
   };
@@ -35,9 +36,7 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
     candidates.resize(size);
     for (std::size_t i = 0; i < size; ++i) candidates[i] = i;
   } else {
-    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
-    const double low = *lo;
-    const double span = *hi - *lo;
+    const double span = high - low;
     constexpr std::size_t kBuckets = std::size_t{1} << 16;
     const double scale = static_cast<double>(kBuckets) / span;
     const auto bucket = [&](double value) {
@@ -58,6 +57,64 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank) {
   std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(rank),
                    candidates.end(), before);
   return candidates[rank];
+}
+
+// What the fit needs to know of the whole table before it starts, found in one pass over
+// fixed chunks on all cores: each chunk's answers are exact and taken in file order.
+struct TableFacts {
+  bool finite = true;            // no NaN or infinity in x or n
+  double largest_x = 0.0;        // the largest |x| (with finite)
+  double x_min = 0.0;            // the first of the smallest x and the last of the largest, as
+  double x_max = 0.0;            // std::minmax_element gives them (with finite), and their pairs:
+  std::size_t first_lowest = 0;  // the pairs of the lowest and highest rank in order of x
+  std::size_t last_highest = 0;  // (ties in file order)
+  bool sorted = true;            // x does not fall anywhere (with finite)
+};
+
+TableFacts FindTableFacts(const FitData& data) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  const std::size_t size = data.x.size();
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  std::vector<TableFacts> parts(chunks);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
+    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
+    const std::size_t end = std::min(size, begin + kChunk);
+    TableFacts& part = parts[static_cast<std::size_t>(c)];
+    part.x_min = part.x_max = data.x[begin];
+    part.first_lowest = part.last_highest = begin;
+    for (std::size_t i = begin; i < end; ++i) {
+      part.finite = part.finite && std::isfinite(data.x[i]) && std::isfinite(data.n[i]);
+      part.largest_x = std::max(part.largest_x, std::fabs(data.x[i]));
+      if (data.x[i] < part.x_min) {
+        part.x_min = data.x[i];
+        part.first_lowest = i;
+      }
+      if (!(data.x[i] < part.x_max)) {
+        part.x_max = data.x[i];
+        part.last_highest = i;
+      }
+    }
+    // Each chunk also looks at the step from its last x to the next chunk's first.
+    for (std::size_t i = begin + 1; i < std::min(size, end + 1); ++i) {
+      part.sorted = part.sorted && !(data.x[i] < data.x[i - 1]);
+    }
+  });
+  TableFacts facts;
+  if (chunks > 0) facts.x_min = facts.x_max = parts[0].x_min;
+  for (const TableFacts& part : parts) {
+    if (part.x_min < facts.x_min) {
+      facts.x_min = part.x_min;
+      facts.first_lowest = part.first_lowest;
+    }
+    if (!(part.x_max < facts.x_max)) {
+      facts.x_max = part.x_max;
+      facts.last_highest = part.last_highest;
+    }
+    facts.finite = facts.finite && part.finite;
+    facts.sorted = facts.sorted && part.sorted;
+    facts.largest_x = std::max(facts.largest_x, part.largest_x);
+  }
+  return facts;
 }
 
 // The start from the profile of the sum of squares over x0: for a fixed x0 the best n0 and c
@@ -158,20 +215,18 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
   const std::size_t size = data.x.size();
   if (size < 3) return result;
   // A pair with NaN or an infinity has no place in a sum of squares (the report names it).
-  double largest_x = 0.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (!std::isfinite(data.x[i]) || !std::isfinite(data.n[i])) return result;
-    largest_x = std::max(largest_x, std::fabs(data.x[i]));
-  }
+  const TableFacts facts = FindTableFacts(data);
+  if (!facts.finite) return result;
+  const double largest_x = facts.largest_x;
   // The middle pair is pair count / 2 (from 1), as the interactive program takes it; of three
   // pairs the second.
   const std::size_t mid = size == 3 ? 1 : size / 2 - 1;
   const std::size_t file_order[3] = {0, mid, size - 1};
   // In a file sorted by x the pairs of those ranks are the same pairs (ties go in file order).
-  const bool sorted = std::is_sorted(data.x.begin(), data.x.end());
-  const std::size_t x_order[3] = {sorted ? 0 : IndexOfRank(data.x, 0),
-                                  sorted ? mid : IndexOfRank(data.x, mid),
-                                  sorted ? size - 1 : IndexOfRank(data.x, size - 1)};
+  const bool sorted = facts.sorted;
+  const std::size_t x_order[3] = {sorted ? 0 : facts.first_lowest,
+                                  sorted ? mid : IndexOfRank(data.x, mid, facts.x_min, facts.x_max),
+                                  sorted ? size - 1 : facts.last_highest};
 
   LeastSquaresOptions options;
   options.max_iterations = iterations > 0 ? iterations : max_iterations;
@@ -183,9 +238,8 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
     return true;
   };
 
-  const auto [lowest, highest] = std::minmax_element(data.x.begin(), data.x.end());
-  const double x_min = *lowest;
-  const double x_max = *highest;
+  const double x_min = facts.x_min;
+  const double x_max = facts.x_max;
   // A minimum replaces the one found so far when its ss is lower, or, at the same ss, when it
   // converged where that one did not.
   const auto better = [&result](const LeastSquaresFit& fit) {

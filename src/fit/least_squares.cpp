@@ -78,6 +78,45 @@ void Fold(Triangle& top, double* rows, std::size_t count, std::size_t k) {
   }
 }
 
+// Σ a[i] b[i] in four sums, each over every fourth i, added up at the end: the additions of a
+// block do not wait one for the other, and their order is fixed by count alone.
+double Dot(const double* a, const double* b, std::size_t count) {
+  double s[4] = {};
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    s[0] += a[i] * b[i];
+    s[1] += a[i + 1] * b[i + 1];
+    s[2] += a[i + 2] * b[i + 2];
+    s[3] += a[i + 3] * b[i + 3];
+  }
+  for (; i < count; ++i) s[i % 4] += a[i] * b[i];
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// Fold for a block of the file's rows held column by column (column c from columns + c *
+// kBlockRows), so that each sum and each update runs along one column. Column j is left as
+// it was, not set to 0: the block is done with after the fold.
+void FoldColumns(Triangle& top, double* columns, std::size_t count, std::size_t k) {
+  for (std::size_t j = 0; j < k; ++j) {
+    const double* const cj = columns + j * kBlockRows;
+    const double below = Dot(cj, cj, count);
+    if (below == 0.0) continue;
+    const double diagonal = top.a[j][j];
+    const double norm = std::sqrt(diagonal * diagonal + below);
+    const double beta = diagonal > 0.0 ? -norm : norm;
+    const double v0 = diagonal - beta;
+    const double scale = 2.0 / (v0 * v0 + below);
+    for (std::size_t c = j + 1; c <= k; ++c) {
+      double* const cc = columns + c * kBlockRows;
+      const double s = v0 * top.a[j][c] + Dot(cj, cc, count);
+      const double f = s * scale;
+      top.a[j][c] -= f * v0;
+      for (std::size_t i = 0; i < count; ++i) cc[i] -= f * cj[i];
+    }
+    top.a[j][j] = beta;
+  }
+}
+
 Evaluation EvaluateChunk(const Model& model, const FitData& data, const Parameters& p,
                          std::size_t begin, std::size_t end, bool jacobian) {
   const std::size_t k = model.k;
@@ -100,11 +139,10 @@ Evaluation EvaluateChunk(const Model& model, const FitData& data, const Paramete
       ss.Add(r * r);
       rounding += std::fabs(r) * std::fabs(measured * w);
       if (!jacobian) continue;
-      double* row = rows + i * kColumns;
-      for (std::size_t c = 0; c < k; ++c) row[c] = gradient[i * k + c] * w;
-      row[k] = r;
+      for (std::size_t c = 0; c < k; ++c) rows[c * kBlockRows + i] = gradient[i * k + c] * w;
+      rows[k * kBlockRows + i] = r;
     }
-    if (jacobian) Fold(e.r, rows, count, k);
+    if (jacobian) FoldColumns(e.r, rows, count, k);
   }
   e.ss = ss.Value();
   e.rounding = 8.0 * kEpsilon * rounding;

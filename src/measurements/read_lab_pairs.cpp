@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "accelerated/count_lines.h"
 #include "accelerated/parallel_chunks.h"
 #include "measurements/find_lab_dialect.h"
 #include "measurements/lab_fields.h"
 #include "measurements/load_notes.h"
 #include "measurements/text_reader.h"
+#include "platform/table_memory.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -106,14 +108,19 @@ std::int64_t CountLineEnds(TextReader& reader) {
     const unsigned char* const b = bytes.data();
     const std::size_t size = bytes.size();
     ends += cr_last && b[0] != '\n';
+    // The lines the faster count takes (up to the first NUL or byte from 0x80), then the rest
+    // of the fill byte by byte.
+    const accelerated::BulkLines bulk = accelerated::CountLines(bytes);
+    ends += bulk.lines;
     // A fill is far below 4 GiB; 32-bit counts let the loop take more bytes at once.
     std::uint32_t lf = 0;
     std::uint32_t lone_cr = 0;
-    for (std::size_t k = 0; k + 1 < size; ++k) {
+    for (std::size_t k = bulk.bytes; k + 1 < size; ++k) {
       lf += b[k] == '\n';
       lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
     }
-    lf += b[size - 1] == '\n';
+    // The bulk count ends behind a line end; it took the last byte only if that is an LF.
+    lf += bulk.bytes < size && b[size - 1] == '\n';
     cr_last = b[size - 1] == '\r';
     ends += static_cast<std::int64_t>(lf + lone_cr);
     ConsumeBytes(reader, size);
@@ -458,6 +465,23 @@ void ReadFastLines(LabReading& reading, char separator) {
   ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
 }
 
+// The system sets up the pages of a column before the reading writes them, in pieces on all
+// cores: a page fault at the first write of each page took more time than the reading of
+// its lines. The pieces begin at multiples of their size, so that only whole pages are asked
+// for and none is left out between two pieces.
+void PrepareTablePages(double* data, std::size_t bytes) {
+  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = begin + bytes;
+  const std::uintptr_t first = begin / kPiece;
+  const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
+  accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
+    const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
+    const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
+    platform::AdviseLargeTable(reinterpret_cast<void*>(from), to - from);
+  });
+}
+
 LabEncoding EncodingOf(const LabReading& reading) {
   switch (Encoding(reading.in.reader)) {
     case TextEncoding::kUtf16Le:
@@ -480,15 +504,15 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   reading.read = &read;
   LabLines& in = reading.in;
   in.reader.check.enabled = true;
-  // Fills large enough to be read on all cores at once (ReadFastLines).
-  in.reader.largest_buffer = std::size_t{16} << 20;
-
+  // The count looks at each byte once: its fills stay small, in the processor's cache.
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
   const std::int64_t line_ends = CountLineEnds(in.reader);
   if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
     return Failure(std::move(reason));
   }
   CloseTextReader(in.reader);
+  // Fills large enough to be read on all cores at once (ReadFastLines).
+  in.reader.largest_buffer = std::size_t{16} << 20;
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
 
   // The file's beginning, from which the dialect is found; blank and comment lines are
@@ -534,6 +558,9 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   table.x.reserve(capacity);
   table.n.reserve(capacity);
   if (reading.dialect.s >= 0) table.s.reserve(capacity);
+  PrepareTablePages(table.x.data(), capacity * sizeof(double));
+  PrepareTablePages(table.n.data(), capacity * sizeof(double));
+  if (reading.dialect.s >= 0) PrepareTablePages(table.s.data(), capacity * sizeof(double));
   for (std::size_t k = 0; k < sample.size(); ++k) {
     if (k < finding.first_data) {
       NoteLine(reading, LabLineKind::kHeading, sample[k].line, sample[k].text);
