@@ -376,7 +376,7 @@ const char* ReadFastSpan(const char* p, const char* const end, char separator, c
 // slot for every line end of the file). The pairs are then taken in file order up to the
 // first piece that stopped early, as the reading of the whole fill in one would have taken
 // them; the slots after it are given back.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 constexpr std::size_t kLargestPieces = 64;
 
 // Reads the lines of the fill that have the plain two-column shape (ReadFastSpan).
@@ -512,7 +512,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   }
   CloseTextReader(in.reader);
   // Fills large enough to be read on all cores at once (ReadFastLines).
-  in.reader.largest_buffer = std::size_t{16} << 20;
+  in.reader.largest_buffer = std::size_t{8} << 20;
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
 
   // The file's beginning, from which the dialect is found; blank and comment lines are
