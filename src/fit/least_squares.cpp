@@ -52,32 +52,6 @@ struct Evaluation {
   bool finite = true;
 };
 
-// Folds count rows (k + 1 values each, kColumns apart) into the triangle: the Householder
-// reflection of each column maps [top; rows] to [top'; 0] and leaves the sum of squares of
-// every column as it was.
-void Fold(Triangle& top, double* rows, std::size_t count, std::size_t k) {
-  for (std::size_t j = 0; j < k; ++j) {
-    double below = 0.0;
-    for (std::size_t i = 0; i < count; ++i)
-      below += rows[i * kColumns + j] * rows[i * kColumns + j];
-    if (below == 0.0) continue;
-    const double diagonal = top.a[j][j];
-    const double norm = std::sqrt(diagonal * diagonal + below);
-    const double beta = diagonal > 0.0 ? -norm : norm;
-    const double v0 = diagonal - beta;
-    const double scale = 2.0 / (v0 * v0 + below);
-    for (std::size_t c = j + 1; c <= k; ++c) {
-      double s = v0 * top.a[j][c];
-      for (std::size_t i = 0; i < count; ++i) s += rows[i * kColumns + j] * rows[i * kColumns + c];
-      const double f = s * scale;
-      top.a[j][c] -= f * v0;
-      for (std::size_t i = 0; i < count; ++i) rows[i * kColumns + c] -= f * rows[i * kColumns + j];
-    }
-    top.a[j][j] = beta;
-    for (std::size_t i = 0; i < count; ++i) rows[i * kColumns + j] = 0.0;
-  }
-}
-
 // Σ a[i] b[i] in four sums, each over every fourth i, added up at the end: the additions of a
 // block do not wait one for the other, and their order is fixed by count alone.
 double Dot(const double* a, const double* b, std::size_t count) {
@@ -115,6 +89,16 @@ void FoldColumns(Triangle& top, double* columns, std::size_t count, std::size_t 
     }
     top.a[j][j] = beta;
   }
+}
+
+// Fold for a few rows held row by row (k + 1 values each, kColumns apart: another triangle's
+// rows, or the rows of the damping), through a block of columns.
+void FoldRows(Triangle& top, const double* rows, std::size_t count, std::size_t k) {
+  double columns[kColumns * kBlockRows];
+  for (std::size_t c = 0; c <= k; ++c) {
+    for (std::size_t i = 0; i < count; ++i) columns[c * kBlockRows + i] = rows[i * kColumns + c];
+  }
+  FoldColumns(top, columns, count, k);
 }
 
 Evaluation EvaluateChunk(const Model& model, const FitData& data, const Parameters& p,
@@ -167,7 +151,7 @@ Evaluation Evaluate(const Model& model, const FitData& data, const Parameters& p
   CompensatedSum ss;
   ss.Add(parts[0].ss);
   for (std::size_t c = 1; c < chunks; ++c) {
-    if (jacobian) Fold(total.r, &parts[c].r.a[0][0], model.k, model.k);
+    if (jacobian) FoldRows(total.r, &parts[c].r.a[0][0], model.k, model.k);
     ss.Add(parts[c].ss);
     total.rounding += parts[c].rounding;
     total.finite = total.finite && parts[c].finite;
@@ -211,7 +195,7 @@ void DampedStep(const Triangle& t, std::size_t k, double lambda, double* delta) 
   Triangle s = t;
   double rows[kMostParameters * kColumns] = {};
   for (std::size_t j = 0; j < k; ++j) rows[j * kColumns + j] = std::sqrt(lambda) * length[j];
-  Fold(s, rows, k, k);
+  FoldRows(s, rows, k, k);
   Solve(s, k, delta);
 }
 

@@ -75,7 +75,11 @@ void PutShortestDouble(LineBuffer& line, double value) {
   line.end = std::to_chars(line.end, Limit(line), value).ptr;
 }
 
-void PutAlignedFloat(LineBuffer& line, float value, std::size_t width) {
+namespace {
+
+// The shortest text of a float or a double, right-aligned; NaN and infinities by name.
+template <typename Real>
+void PutAlignedShortestOf(LineBuffer& line, Real value, std::size_t width) {
   char* const from = line.end;
   if (std::isfinite(value)) {
     line.end = std::to_chars(line.end, Limit(line), value).ptr;
@@ -85,14 +89,14 @@ void PutAlignedFloat(LineBuffer& line, float value, std::size_t width) {
   Align(line, from, width);
 }
 
+}  // namespace
+
+void PutAlignedFloat(LineBuffer& line, float value, std::size_t width) {
+  PutAlignedShortestOf(line, value, width);
+}
+
 void PutAlignedShortest(LineBuffer& line, double value, std::size_t width) {
-  char* const from = line.end;
-  if (std::isfinite(value)) {
-    line.end = std::to_chars(line.end, Limit(line), value).ptr;
-  } else {
-    PutName(line, value);
-  }
-  Align(line, from, width);
+  PutAlignedShortestOf(line, value, width);
 }
 
 void PutAlignedSignificant(LineBuffer& line, double value, int digits, std::size_t width) {
