@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
+#include "accelerated/parallel_chunks.h"
 #include "fit/compare_starts.h"
 #include "fit/fraunhofer_lines.h"
 #include "fit/models.h"
@@ -11,8 +13,10 @@
 namespace hartmann {
 namespace {
 
-// Residuals are evaluated in blocks of this many pairs, in order of x.
+// Residuals are evaluated in blocks of this many pairs, in order of x, and examined in
+// stretches of kStretch pairs, one core each.
 constexpr std::size_t kBlock = 512;
+constexpr std::size_t kStretch = std::size_t{1} << 16;  // a multiple of kBlock
 
 // The three-point start of Hartmann's formula, used only when the report has no fit of its
 // own to give: the curve through the first, the middle and the last pair in order of x.
@@ -33,35 +37,61 @@ Parameters HartmannThroughThreePairs(const FitData& data, std::span<const std::s
 // the RMS, the largest, and the runs and Durbin–Watson tests. The pairs come in order of x
 // (a file in another order is copied so once, as reading it through the permutation for each
 // formula costs more than the copy); file_index gives each one's place in the file (empty:
-// the same).
+// the same). Fixed stretches of pairs are examined on all cores and joined in order, so the
+// results do not depend on the number of cores.
 void ExamineResiduals(const FitData& in_x_order, std::span<const std::size_t> file_index,
                       ComparedModel& compared) {
   const FitData& data = in_x_order;
   const std::size_t count = data.x.size();
   const bool weighted = !data.sigma.empty();
+  struct Stretch {
+    ResidualSums sums;
+    double weighted_squares = 0.0;
+    double largest = -1.0;  // |r| of the largest residual; -1 while there is none (or NaN)
+    double residual_max = 0.0;
+    std::int64_t index = 0;
+  };
+  const std::size_t stretches = (count + kStretch - 1) / kStretch;
+  std::vector<Stretch> parts(stretches);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(stretches), [&](std::int64_t k) {
+    Stretch& part = parts[static_cast<std::size_t>(k)];
+    const std::size_t begin = static_cast<std::size_t>(k) * kStretch;
+    const std::size_t end = std::min(count, begin + kStretch);
+    double x_block[kBlock];
+    double fitted[kBlock];
+    for (std::size_t first = begin; first < end; first += kBlock) {
+      const std::size_t size = std::min(kBlock, end - first);
+      for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
+      compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
+                               nullptr);
+      for (std::size_t b = 0; b < size; ++b) {
+        const std::size_t i = first + b;
+        const double r = data.n[i] - fitted[b];
+        AddResidual(part.sums, r);
+        const double wr = weighted ? r / data.sigma[i] : r;
+        part.weighted_squares += wr * wr;
+        const double size_of_r = std::fabs(r);
+        const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
+        if (size_of_r > part.largest || (size_of_r == part.largest && index < part.index)) {
+          part.largest = size_of_r;
+          part.residual_max = r;
+          part.index = index;
+        }
+      }
+    }
+  });
   ResidualSums sums;
   double weighted_squares = 0.0;
   double largest = -1.0;
-  double x_block[kBlock];
-  double fitted[kBlock];
-  for (std::size_t first = 0; first < count; first += kBlock) {
-    const std::size_t size = std::min(kBlock, count - first);
-    for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
-    compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
-                             nullptr);
-    for (std::size_t b = 0; b < size; ++b) {
-      const std::size_t i = first + b;
-      const double r = data.n[i] - fitted[b];
-      AddResidual(sums, r);
-      const double wr = weighted ? r / data.sigma[i] : r;
-      weighted_squares += wr * wr;
-      const double size_of_r = std::fabs(r);
-      const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
-      if (size_of_r > largest || (size_of_r == largest && index < compared.residual_max_index)) {
-        largest = size_of_r;
-        compared.residual_max = r;
-        compared.residual_max_index = index;
-      }
+  for (const Stretch& part : parts) {
+    JoinResidualSums(sums, part.sums);
+    weighted_squares += part.weighted_squares;
+    if (part.largest < 0.0) continue;
+    if (part.largest > largest ||
+        (part.largest == largest && part.index < compared.residual_max_index)) {
+      largest = part.largest;
+      compared.residual_max = part.residual_max;
+      compared.residual_max_index = part.index;
     }
   }
   compared.tests = FinishResidualTests(sums);

@@ -4,6 +4,25 @@
 
 namespace hartmann {
 
+void JoinResidualSums(ResidualSums& sums, const ResidualSums& next) {
+  if (next.count == 0) return;
+  if (sums.count == 0) {
+    sums = next;
+    return;
+  }
+  const double step = next.first - sums.last;
+  sums.squared_steps += step * step + next.squared_steps;
+  sums.squares += next.squares;
+  sums.count += next.count;
+  sums.plus += next.plus;
+  sums.minus += next.minus;
+  // A run that goes on across the join was counted on both sides.
+  sums.runs += next.runs - (next.first_sign != 0 && next.first_sign == sums.last_sign ? 1 : 0);
+  if (sums.first_sign == 0) sums.first_sign = next.first_sign;
+  if (next.last_sign != 0) sums.last_sign = next.last_sign;
+  sums.last = next.last;
+}
+
 ResidualTests FinishResidualTests(const ResidualSums& sums) {
   ResidualTests t;
   t.runs = sums.runs;

@@ -19,12 +19,15 @@ struct ResidualTests {
 
 // The sums of both tests, gathered residual by residual in order of x, so that long files need
 // no array of residuals.
+// The first residual and the first sign let the sums of consecutive stretches be joined.
 struct ResidualSums {
   std::int64_t count = 0;
   std::int64_t plus = 0;
   std::int64_t minus = 0;
   std::int64_t runs = 0;
+  int first_sign = 0;
   int last_sign = 0;
+  double first = 0.0;
   double last = 0.0;
   double squared_steps = 0.0;
   double squares = 0.0;
@@ -34,6 +37,8 @@ inline void AddResidual(ResidualSums& sums, double e) {
   if (sums.count > 0) {
     const double step = e - sums.last;
     sums.squared_steps += step * step;
+  } else {
+    sums.first = e;
   }
   sums.squares += e * e;
   sums.last = e;
@@ -46,8 +51,13 @@ inline void AddResidual(ResidualSums& sums, double e) {
     ++sums.minus;
   }
   if (sign != sums.last_sign) ++sums.runs;
+  if (sums.first_sign == 0) sums.first_sign = sign;
   sums.last_sign = sign;
 }
+
+// Joins the sums of the residuals that follow to those before them: the counts are those of
+// one pass over both; the two sums of squares differ from one pass's by rounding only.
+void JoinResidualSums(ResidualSums& sums, const ResidualSums& next);
 
 ResidualTests FinishResidualTests(const ResidualSums& sums);
 

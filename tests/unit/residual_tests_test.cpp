@@ -64,6 +64,34 @@ TEST(ResidualTests, RunsTestAndDurbinWatsonOfWorkedExamples) {
   }
 }
 
+// Long files are examined in stretches whose sums are joined: cut anywhere (also next to a
+// zero, and into empty stretches), the joined sums count as one pass does.
+TEST(ResidualTests, JoinedStretchesCountAsOnePass) {
+  std::vector<RunsCase> cases(std::begin(kRunsCases), std::end(kRunsCases));
+  cases.push_back({"zeros at the ends", {0, 0, 1, -1, 0, -1, 0, 2, 0}, 3, 2, 2, false, 0, 0, 0});
+  for (const RunsCase& c : cases) {
+    ResidualSums whole;
+    for (const double e : c.e) AddResidual(whole, e);
+    const std::size_t size = c.e.size();
+    for (std::size_t a = 0; a <= size; ++a) {
+      for (std::size_t b = a; b <= size; ++b) {
+        SCOPED_TRACE(c.what + ", cut at " + std::to_string(a) + " and " + std::to_string(b));
+        ResidualSums parts[3];
+        for (std::size_t i = 0; i < size; ++i) AddResidual(parts[(i >= a) + (i >= b)], c.e[i]);
+        ResidualSums joined;
+        for (const ResidualSums& part : parts) JoinResidualSums(joined, part);
+        EXPECT_EQ(joined.count, whole.count);
+        EXPECT_EQ(joined.runs, whole.runs);
+        EXPECT_EQ(joined.plus, whole.plus);
+        EXPECT_EQ(joined.minus, whole.minus);
+        EXPECT_EQ(joined.last_sign, whole.last_sign);
+        EXPECT_DOUBLE_EQ(joined.squares, whole.squares);
+        EXPECT_DOUBLE_EQ(joined.squared_steps, whole.squared_steps);
+      }
+    }
+  }
+}
+
 TEST(ResidualTests, AllZeroResidualsHaveNeitherTest) {
   const ResidualTests t = TestResiduals(std::vector<double>{0.0, 0.0, 0.0});
   EXPECT_FALSE(t.runs_test);
