@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "accelerated/count_lines.h"
 #include "accelerated/parallel_chunks.h"
 #include "measurements/find_lab_dialect.h"
 #include "measurements/lab_fields.h"
@@ -97,37 +96,6 @@ bool NextLine(LabLines& in, std::string_view& line) {
   return true;
 }
 
-// The line ends of the file (LF, CR LF, a lone CR), counted first so that the table takes
-// no more memory than the file has lines. The loop has no branch, so that it runs at the
-// speed of the memory.
-std::int64_t CountLineEnds(TextReader& reader) {
-  std::int64_t ends = 0;
-  bool cr_last = false;  // the last fill ended in CR
-  while (!AtEnd(reader)) {
-    const std::span<const unsigned char> bytes = UnreadBytes(reader);
-    const unsigned char* const b = bytes.data();
-    const std::size_t size = bytes.size();
-    ends += cr_last && b[0] != '\n';
-    // The lines the faster count takes (up to the first NUL or byte from 0x80), then the rest
-    // of the fill byte by byte.
-    const accelerated::BulkLines bulk = accelerated::CountLines(bytes);
-    ends += bulk.lines;
-    // A fill is far below 4 GiB; 32-bit counts let the loop take more bytes at once.
-    std::uint32_t lf = 0;
-    std::uint32_t lone_cr = 0;
-    for (std::size_t k = bulk.bytes; k + 1 < size; ++k) {
-      lf += b[k] == '\n';
-      lone_cr += static_cast<unsigned>(b[k] == '\r') & static_cast<unsigned>(b[k + 1] != '\n');
-    }
-    // The bulk count ends behind a line end; it took the last byte only if that is an LF.
-    lf += bulk.bytes < size && b[size - 1] == '\n';
-    cr_last = b[size - 1] == '\r';
-    ends += static_cast<std::int64_t>(lf + lone_cr);
-    ConsumeBytes(reader, size);
-  }
-  return ends + cr_last;
-}
-
 // A piece of a large fill, read on a core of its own straight into the table.
 struct FastPart {
   const char* begin = nullptr;
@@ -149,7 +117,45 @@ struct LabReading {
   std::int64_t last_pair_line = -1;
   std::string first_bad_uncertainty_bytes;
   std::vector<FastPart> parts;  // the pieces of a large fill (ReadFastLines)
+  std::size_t prepared = 0;     // the slots of the table whose pages are set up
 };
+
+// Slots have their pages set up this many at a time as the reading comes near them.
+constexpr std::size_t kPreparedAhead = std::size_t{1} << 18;
+
+// The system sets up the pages of a column before the reading writes them, in pieces on all
+// cores: a page fault at the first write of each page took more time than the reading of
+// its lines. The pieces begin at multiples of their size, so that only whole pages are asked
+// for and none is left out between two pieces.
+void PrepareTablePages(double* data, std::size_t bytes) {
+  constexpr std::uintptr_t kPiece = std::uintptr_t{1} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t end = begin + bytes;
+  const std::uintptr_t first = begin / kPiece;
+  const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
+  accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
+    const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
+    const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
+    platform::AdviseLargeTable(reinterpret_cast<void*>(from), to - from);
+  });
+}
+
+// Sets up the pages of the slots up to needed, and some beyond, within the table's capacity:
+// only pages that the reading is about to write, so that a capacity guessed too large costs
+// no memory.
+void PrepareSlots(LabReading& reading, std::size_t needed, std::size_t ahead = kPreparedAhead) {
+  if (needed <= reading.prepared) return;
+  PairTable& table = *reading.table;
+  const std::size_t to = std::min(table.x.capacity(), needed + ahead);
+  if (to <= reading.prepared) return;
+  const std::size_t from = reading.prepared;
+  for (std::vector<double>* column : {&table.x, &table.n, &table.s}) {
+    if (column->capacity() >= to) {
+      PrepareTablePages(column->data() + from, (to - from) * sizeof(double));
+    }
+  }
+  reading.prepared = to;
+}
 
 void CheckUtf8(LabReading& reading, std::string_view line) {
   if (reading.invalid_utf8) return;
@@ -192,6 +198,7 @@ inline void AppendPair(LabReading& reading, std::int64_t line, double x, double 
     table.runs.push_back(PairTable::LineRun{static_cast<std::int64_t>(table.x.size()), line});
   }
   reading.last_pair_line = line;
+  if (table.x.size() >= reading.prepared) PrepareSlots(reading, table.x.size() + 1);
   table.x.push_back(x);
   table.n.push_back(n);
 }
@@ -420,6 +427,13 @@ void ReadFastLines(LabReading& reading, char separator) {
       part.first = slots;
       slots += part.slots;
     }
+    if (slots > table.x.capacity()) {
+      // More lines than the file's size let expect: room for half as many again.
+      const std::size_t more = std::max(slots, table.x.capacity() + table.x.capacity() / 2);
+      table.x.reserve(more);
+      table.n.reserve(more);
+    }
+    PrepareSlots(reading, slots);
     table.x.resize(slots);
     table.n.resize(slots);
     accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
@@ -465,23 +479,6 @@ void ReadFastLines(LabReading& reading, char separator) {
   ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
 }
 
-// The system sets up the pages of a column before the reading writes them, in pieces on all
-// cores: a page fault at the first write of each page took more time than the reading of
-// its lines. The pieces begin at multiples of their size, so that only whole pages are asked
-// for and none is left out between two pieces.
-void PrepareTablePages(double* data, std::size_t bytes) {
-  constexpr std::uintptr_t kPiece = std::uintptr_t{4} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t end = begin + bytes;
-  const std::uintptr_t first = begin / kPiece;
-  const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
-  accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
-    const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
-    const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
-    platform::AdviseLargeTable(reinterpret_cast<void*>(from), to - from);
-  });
-}
-
 LabEncoding EncodingOf(const LabReading& reading) {
   switch (Encoding(reading.in.reader)) {
     case TextEncoding::kUtf16Le:
@@ -504,13 +501,6 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   reading.read = &read;
   LabLines& in = reading.in;
   in.reader.check.enabled = true;
-  // The count looks at each byte once: its fills stay small, in the processor's cache.
-  if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
-  const std::int64_t line_ends = CountLineEnds(in.reader);
-  if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
-    return Failure(std::move(reason));
-  }
-  CloseTextReader(in.reader);
   // Fills large enough to be read on all cores at once (ReadFastLines).
   in.reader.largest_buffer = std::size_t{8} << 20;
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
@@ -551,16 +541,33 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   const bool sample_windows_1252 = reading.invalid_utf8 && !reading.byte_order_mark &&
                                    Encoding(in.reader) == TextEncoding::kUtf8;
   const DialectFinding finding = FindLabDialect(sample, comments, choice, sample_windows_1252);
-  if (!finding.ok) return Failure(finding.reason);
+  if (!finding.ok) {
+    // A file that is no text is told so, whatever its beginning looked like.
+    while (!AtEnd(in.reader)) ConsumeBytes(in.reader, UnreadBytes(in.reader).size());
+    if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
+      return Failure(std::move(reason));
+    }
+    return Failure(finding.reason);
+  }
   reading.dialect = finding.dialect;
 
-  const auto capacity = static_cast<std::size_t>(line_ends) + 1;
-  table.x.reserve(capacity);
-  table.n.reserve(capacity);
-  if (reading.dialect.s >= 0) table.s.reserve(capacity);
-  PrepareTablePages(table.x.data(), capacity * sizeof(double));
-  PrepareTablePages(table.n.data(), capacity * sizeof(double));
-  if (reading.dialect.s >= 0) PrepareTablePages(table.s.data(), capacity * sizeof(double));
+  // Room for the pairs that the file's size lets expect from the lines of its beginning, with
+  // a quarter to spare: the reading needs no copy of the table then. The pages of the pairs
+  // expected are set up at once, those of the room to spare only as the reading comes to
+  // them, so that room never written takes no memory. Each pair takes at least four bytes
+  // (two digits, a separator and a line end).
+  const std::int64_t file_bytes = FileSize(in.reader);
+  if (file_bytes > 0 && !sample.empty()) {
+    const double line_bytes =
+        static_cast<double>(sample_bytes + sample.size()) / static_cast<double>(sample.size());
+    const double expected = static_cast<double>(file_bytes) / line_bytes;
+    const double most = static_cast<double>(file_bytes) / 4.0 + 2.0;
+    const auto capacity = static_cast<std::size_t>(std::min(expected * 1.25 + 1024.0, most));
+    table.x.reserve(capacity);
+    table.n.reserve(capacity);
+    if (reading.dialect.s >= 0) table.s.reserve(capacity);
+    PrepareSlots(reading, static_cast<std::size_t>(std::min(expected, most)), 0);
+  }
   for (std::size_t k = 0; k < sample.size(); ++k) {
     if (k < finding.first_data) {
       NoteLine(reading, LabLineKind::kHeading, sample[k].line, sample[k].text);

@@ -169,6 +169,10 @@ bool LooksLikeText(const TextReader& reader, std::u16string& reason) {
   return true;
 }
 
+std::int64_t FileSize(const TextReader& reader) {
+  return reader.file == platform::kNoFile ? -1 : platform::DataFileSize(reader.file);
+}
+
 bool ReadFailed(const TextReader& reader, std::u16string& reason) {
   if (reader.failed) reason = reader.reason;
   return reader.failed;

@@ -64,6 +64,10 @@ std::string_view ReadLine(TextReader& reader);
 // first 64 KiB, makes a file no text.
 bool LooksLikeText(const TextReader& reader, std::u16string& reason);
 
+// The size of the open file in bytes as the system gives it (a UTF-16 file's own bytes, not
+// those of its UTF-8 text), or -1.
+std::int64_t FileSize(const TextReader& reader);
+
 // Whether a read failed, and why.
 bool ReadFailed(const TextReader& reader, std::u16string& reason);
 

@@ -19,6 +19,10 @@ FileHandle OpenDataFile(const std::u16string& path, std::u16string& reason);
 std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t size,
                           std::u16string& reason);
 
+// The size of the open file in bytes, or -1 where the system does not tell it. Only a guess
+// of what the reads will bring: the file may change while it is read.
+std::int64_t DataFileSize(FileHandle file);
+
 void CloseDataFile(FileHandle file);
 
 }  // namespace hartmann::platform

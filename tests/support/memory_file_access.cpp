@@ -94,6 +94,11 @@ std::int64_t ReadDataFile(FileHandle handle, unsigned char* buffer, std::size_t 
   return static_cast<std::int64_t>(take);
 }
 
+std::int64_t DataFileSize(FileHandle handle) {
+  return static_cast<std::int64_t>(
+      OpenFiles().at(static_cast<std::size_t>(handle)).version.bytes.size());
+}
+
 void CloseDataFile(FileHandle handle) {
   OpenFiles().at(static_cast<std::size_t>(handle)).open = false;
 }

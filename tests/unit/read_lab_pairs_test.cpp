@@ -566,12 +566,48 @@ TEST(ReadLabPairs, LongFilesReadAcrossFills) {
       EXPECT_EQ(read.skipped_lines, 0);
       EXPECT_EQ(read.comment_lines, 101);
       EXPECT_EQ(read.lines, 100000 + 101 + 1);
-      EXPECT_LE(table.x.capacity(), static_cast<std::size_t>(read.lines) + 1);
+      // The room kept from the file's size is never more than its bytes can hold pairs (of
+      // four bytes at least); the pages of room not written are never set up.
+      EXPECT_LE(table.x.capacity(), bytes.size() / 4 + 2);
       // Pair k is on line k + 2 plus the comments before it.
       for (const int k : {0, 996, 997, 998, 50000, 99999}) {
         EXPECT_EQ(LineOfPair(table, k), k + 2 + k / 997 + 1);
       }
     }
+}
+
+// The room for the table is guessed from the file's size and the lines of its beginning. A
+// file whose later lines are far shorter than its first ones holds more pairs than that: the
+// table grows, in the pieces read on all cores and line by line alike, and loses none.
+TEST(ReadLabPairs, FilesWithShorterLinesLaterGrowTheirTable) {
+  // x in the first column is read straight from the fills; x in the second goes line by line.
+  for (const bool x_first : {true, false}) {
+    SCOPED_TRACE(x_first ? "x, n" : "n, x");
+    const auto line = [x_first](const std::string& x, const std::string& n) {
+      return (x_first ? x + ";" + n : n + ";" + x) + "\n";
+    };
+    std::string bytes;
+    std::vector<double> x;
+    for (int k = 0; k < 100; ++k) {
+      bytes +=
+          line(std::to_string(400 + k) + ".00000000000000000000000000000000000000000000", "1.5");
+      x.push_back(400 + k);
+    }
+    for (int k = 0; k < 300000; ++k) {
+      bytes += line(std::to_string(k % 10), "2");
+      x.push_back(k % 10);
+    }
+    PairTable table;
+    ReadDescription read;
+    const ColumnChoice columns = x_first ? ColumnChoice{} : ColumnChoice{"2", "1", ""};
+    ASSERT_TRUE(
+        ReadLabPairs(testing::WriteTempFile("lab_shorter.csv", bytes), columns, table, read).ok);
+    ExpectSameBits(table.x, x, "x");
+    ASSERT_EQ(table.n.size(), x.size());
+    EXPECT_EQ(table.n[99], 1.5);
+    EXPECT_EQ(table.n.back(), 2.0);
+    EXPECT_EQ(LineOfPair(table, 300099), 300100);
+  }
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t si
   }
 }
 
+std::int64_t DataFileSize(FileHandle file) {
+  struct stat status {};
+  if (fstat(static_cast<int>(file), &status) != 0) return -1;
+  return static_cast<std::int64_t>(status.st_size);
+}
+
 void CloseDataFile(FileHandle file) {
   close(static_cast<int>(file));
 }

@@ -57,6 +57,12 @@ std::int64_t ReadDataFile(FileHandle file, unsigned char* buffer, std::size_t si
   return static_cast<std::int64_t>(got);
 }
 
+std::int64_t DataFileSize(FileHandle file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(ToHandle(file), &size)) return -1;
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
 void CloseDataFile(FileHandle file) {
   CloseHandle(ToHandle(file));
 }
