@@ -436,8 +436,13 @@ void ReadFastLines(LabReading& reading, char separator) {
     PrepareSlots(reading, slots);
     table.x.resize(slots);
     table.n.resize(slots);
-    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
-      FastPart& part = parts[static_cast<std::size_t>(k)];
+    // Chunk 0 reads the next fill meanwhile, the others the pieces of this one.
+    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces) + 1, [&](std::int64_t chunk) {
+      if (chunk == 0) {
+        ReadAhead(reading.in.reader);
+        return;
+      }
+      FastPart& part = parts[static_cast<std::size_t>(chunk - 1)];
       double* const x = table.x.data() + part.first;
       double* const n = table.n.data() + part.first;
       // A line that ends in a lone CR has no slot of its own: the piece stops when its slots
@@ -502,7 +507,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   LabLines& in = reading.in;
   in.reader.check.enabled = true;
   // Fills large enough to be read on all cores at once (ReadFastLines).
-  in.reader.largest_buffer = std::size_t{8} << 20;
+  in.reader.largest_buffer = std::size_t{4} << 20;
   if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
 
   // The file's beginning, from which the dialect is found; blank and comment lines are

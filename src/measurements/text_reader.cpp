@@ -28,6 +28,17 @@ bool Refill(TextReader& reader) {
   const bool was_full = reader.fill + 8 > reader.buffer.size();
   reader.fill = 0;
   reader.unread = 0;
+  if (reader.ahead_ready) {
+    reader.ahead_ready = false;
+    if (reader.ahead_got < 0) {
+      reader.failed = true;
+      return false;
+    }
+    std::swap(reader.buffer, reader.ahead);
+    reader.fill = static_cast<std::size_t>(reader.ahead_got);
+    reader.unread = reader.fill;
+    return reader.ahead_got > 0;
+  }
   if (reader.file == platform::kNoFile || reader.failed) return false;
   if (was_full && reader.buffer.size() < reader.largest_buffer) {
     reader.buffer.resize(std::max(TextReader::kFirstBufferSize, 2 * reader.buffer.size()));
@@ -95,6 +106,24 @@ void CloseTextReader(TextReader& reader) {
   reader.file = platform::kNoFile;
   reader.fill = 0;
   reader.unread = 0;
+  reader.ahead_ready = false;
+}
+
+void ReadAhead(TextReader& reader) {
+  if (reader.ahead_ready || reader.file == platform::kNoFile || reader.failed) return;
+  // The same size as the next fill would have: twice the buffer after a fill that filled it.
+  const bool full = reader.fill + 8 > reader.buffer.size();
+  std::size_t size = reader.buffer.size();
+  if (full && size < reader.largest_buffer) size = std::max(TextReader::kFirstBufferSize, 2 * size);
+  reader.ahead.resize(size);
+  // A read error is kept for the fill that takes these bytes; the reason is not looked at
+  // before.
+  reader.ahead_got = ReadSourceBytes(reader.file, reader.source, reader.ahead.data(),
+                                     reader.ahead.size(), reader.reason);
+  if (reader.ahead_got > 0 && reader.check.enabled) {
+    CheckFill(reader.check, reader.ahead.data(), static_cast<std::size_t>(reader.ahead_got));
+  }
+  reader.ahead_ready = true;
 }
 
 bool AtEnd(TextReader& reader) {

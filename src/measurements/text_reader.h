@@ -46,6 +46,10 @@ struct TextReader {
   TextCheck check;        // set check.enabled before opening
   // How large the buffer may grow; a reader that parses a fill on several cores wants more.
   std::size_t largest_buffer = kLargestBufferSize;
+  // The fill after the current one, read ahead (ReadAhead) for the next Refill to take.
+  std::vector<unsigned char> ahead;
+  std::int64_t ahead_got = 0;  // what the read gave: bytes, 0 at the end, -1 on an error
+  bool ahead_ready = false;
 };
 
 // Opens the file for reading; false with a reason when it cannot be opened.
@@ -73,6 +77,13 @@ bool ReadFailed(const TextReader& reader, std::u16string& reason);
 
 // How the file's bytes are taken: UTF-8, or UTF-16 after its byte-order mark.
 TextEncoding Encoding(const TextReader& reader);
+
+// Reads the fill after the current one into a second buffer, which the next fill then takes
+// instead of reading: a reader that reads a fill on several cores lets one of them read the
+// next fill meanwhile. It touches neither the current fill nor its position, so it may run
+// on another thread while the current fill is read, but no other call on the reader may run
+// at the same time. Does nothing when a fill was already read ahead.
+void ReadAhead(TextReader& reader);
 
 // The unread bytes of the current fill, for readers that take many lines at once, and how
 // they hand back the bytes they took. Lines begin at the first unread byte.
