@@ -197,6 +197,52 @@ double LineSumOfSquares(const FitData& data) {
   return ss;
 }
 
+// A large table is fitted first on every stride-th pair, about kSamplePairs of them, and then
+// from that sample's minimum on all pairs: from a start curve far from the minimum most steps
+// go into the way there, and each step over 10^7 pairs costs as much as the sample's whole
+// fit. A start whose sample minimum has more than kLostOnSample times the sum of squares of
+// the best sample minimum is not fitted on all pairs: it has found a false minimum (the
+// pole above or among the data, with 15 to 160,000 times the sum of squares on realistic
+// files), and a fit on all pairs from there took 9 s on a shuffled file of 10^7 pairs. The
+// fit on all pairs is the one that counts: its steps, its test of convergence, its minimum.
+constexpr std::size_t kSampledFrom = std::size_t{1} << 20;
+constexpr std::size_t kSamplePairs = std::size_t{1} << 16;
+constexpr double kLostOnSample = 4.0;
+
+struct SampledStart {
+  Parameters from{};        // where the fit on all pairs begins
+  double sample_ss = -1.0;  // the sample minimum's sum of squares; -1: no such minimum
+};
+
+SampledStart FitOnSample(const FitData& data, const Parameters& start,
+                         const LeastSquaresOptions& options, double largest_x) {
+  SampledStart result{start, -1.0};
+  const std::size_t size = data.x.size();
+  if (!options.test_convergence || size < kSampledFrom) return result;
+  const std::size_t stride = size / kSamplePairs;
+  std::vector<double> x, n, sigma;
+  x.reserve(size / stride + 1);
+  n.reserve(size / stride + 1);
+  for (std::size_t i = 0; i < size; i += stride) {
+    x.push_back(data.x[i]);
+    n.push_back(data.n[i]);
+    if (!data.sigma.empty()) sigma.push_back(data.sigma[i]);
+  }
+  // The sample's fit ends where it runs off, without a word to the caller's test; a sample
+  // that found no minimum, or did not settle, leaves the fit on all pairs to the start.
+  LeastSquaresOptions sample_options = options;
+  sample_options.runaway = [largest_x](const Parameters& p) {
+    return !(std::fabs(p[2]) <= kRunawayFactor * largest_x);
+  };
+  const LeastSquaresFit sample =
+      FitLeastSquares(HartmannModel(), FitData{x, n, sigma, data.x_scale}, start, sample_options);
+  if (sample.end == LeastSquaresEnd::kConverged && Finite(sample.p)) {
+    result.from = sample.p;
+    result.sample_ss = sample.ss;
+  }
+  return result;
+}
+
 }  // namespace
 
 Parameters HartmannThroughThreePoints(double x1, double n1, double x2, double n2, double x3,
@@ -269,18 +315,37 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
   const std::size_t* orders[2] = {file_order, x_order};
   const bool same = std::equal(file_order, file_order + 3, x_order);
   result.two_starts = !same;
-  for (int s = 0; s < (same ? 1 : 2); ++s) {
+  const int starts = same ? 1 : 2;
+  bool finite_start[2] = {false, false};
+  SampledStart sampled[2];
+  double best_sample_ss = -1.0;
+  for (int s = 0; s < starts; ++s) {
     const std::size_t* o = orders[s];
     const Parameters start = HartmannThroughThreePoints(data.x[o[0]] * data.x_scale, data.n[o[0]],
                                                         data.x[o[1]] * data.x_scale, data.n[o[1]],
                                                         data.x[o[2]] * data.x_scale, data.n[o[2]]);
-    if (!Finite(start)) continue;
+    finite_start[s] = Finite(start);
+    if (!finite_start[s]) continue;
+    sampled[s] = FitOnSample(data, start, options, largest_x);
+    if (sampled[s].sample_ss >= 0.0 &&
+        (best_sample_ss < 0.0 || sampled[s].sample_ss < best_sample_ss)) {
+      best_sample_ss = sampled[s].sample_ss;
+    }
+  }
+  bool first_lost = false;  // the file-order start lost on the sample
+  for (int s = 0; s < starts; ++s) {
+    if (!finite_start[s]) continue;
     result.started = true;
+    if (best_sample_ss >= 0.0 &&
+        !(sampled[s].sample_ss >= 0.0 && sampled[s].sample_ss <= kLostOnSample * best_sample_ss)) {
+      first_lost = first_lost || s == 0;
+      continue;
+    }
     runaway_sign = 0.0;
     // The same minimum found from both starts differs in ss by rounding only; the start of
     // the interactive program keeps it then.
-    const bool had_minimum = result.has_minimum;
-    if (consider(FitLeastSquares(HartmannModel(), data, start, options))) {
+    const bool had_minimum = result.has_minimum || first_lost;
+    if (consider(FitLeastSquares(HartmannModel(), data, sampled[s].from, options))) {
       result.second_start_won = had_minimum;
     }
   }
@@ -295,7 +360,8 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
     if (Finite(start)) {
       result.started = true;
       runaway_sign = 0.0;
-      if (consider(FitLeastSquares(HartmannModel(), data, start, options))) {
+      if (consider(FitLeastSquares(HartmannModel(), data,
+                                   FitOnSample(data, start, options, largest_x).from, options))) {
         result.profile_start_won = true;
         result.second_start_won = false;
       }

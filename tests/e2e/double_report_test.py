@@ -2,7 +2,8 @@
 """Holds hartmann-fit --report (in double) to the independent reference minimum on realistic
 glass files: catalogue glasses over the ranges labs measure, 4 to 2,000 pairs, with and
 without noise, shuffled lines, nm and µm, the four-pair file whose sum of squares is nearly
-flat towards x0 → ±∞, one file of 10^6 pairs, and a straight line (no minimum).
+flat towards x0 → ±∞, one file of 10^6 pairs, a shuffled one of 2.2 * 10^6, and a straight
+line (no minimum).
 
     double_report_test.py PROGRAM
 
@@ -134,19 +135,19 @@ def main():
         names = [glass_files.file_name(case) for case in glass_files.CASES]
         for case in glass_files.CASES:
             glass_files.write(case, directory)
-        big = glass_files.file_name(glass_files.BIG)
+        bigs = [glass_files.file_name(case) for case in (glass_files.BIG, glass_files.BIG_SHUFFLED)]
         glass_files.write_big(directory)
         line_name = "straight_line.csv"
         with open(os.path.join(directory, line_name), "w") as handle:
             handle.write(STRAIGHT_LINE)
 
-        paths = [os.path.join(directory, name) for name in names + [big, line_name]]
+        paths = [os.path.join(directory, name) for name in bigs + names + [line_name]]
         workers = min(8, os.cpu_count() or 1)
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
-            # The big file first: it takes longest.
-            references = dict(pool.map(reference_of, [paths[-2]] + paths[:-2] + [paths[-1]]))
+            # The big files first: they take longest.
+            references = dict(pool.map(reference_of, paths))
 
-        runs = [(names, 0), ([big], 0)]
+        runs = [(names, 0)] + [([big], 0) for big in bigs]
         for run_names, status_expected in runs:
             status, objects, stderr = run_program(program, directory, run_names)
             if status != status_expected or len(objects) != len(run_names):

@@ -75,6 +75,10 @@ CASES = [
 ]
 
 BIG = ("bk7_visible_1000000", "n-bk7", (400, 700), 1000000, 1e-5, 7, "nm", "even", False, 25)
+# Shuffled and above 2^20 pairs: the report fits such a table on a sample first, and the
+# file's first, middle and last pair give a start far from the minimum.
+BIG_SHUFFLED = ("bk7_wide_2200000_shuffled", "n-bk7", (380, 1060), 2200000, 1e-5, 7, "nm",
+                "even", True, 26)
 
 
 def wavelengths(span, pairs, spacing, rng):
@@ -119,7 +123,9 @@ def write(case, directory):
 
 
 def write_big(directory):
-    """The file of 10^6 pairs: N-BK7 from 400 to 700 nm with noise, written in one go."""
+    """The file of 10^6 pairs: N-BK7 from 400 to 700 nm with noise, written in one go, and the
+    shuffled one of 2.2 * 10^6 pairs."""
+    write(BIG_SHUFFLED, directory)
     return write(BIG, directory)
 
 
