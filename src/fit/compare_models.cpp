@@ -167,24 +167,98 @@ ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const Fi
 std::vector<std::size_t> OrderOfX(std::span<const double> x) {
   // NaN goes last, so that the order is a strict weak one whatever the data.
   const auto before = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+  const std::size_t size = x.size();
+  // Whether x is in order already, over fixed chunks on all cores.
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  const std::size_t chunks = (size + kChunk - 1) / kChunk;
+  struct ChunkFacts {
+    bool in_order = true;
+    double low = INFINITY;  // of the finite x
+    double high = -INFINITY;
+  };
+  std::vector<ChunkFacts> facts(chunks);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
+    ChunkFacts& f = facts[static_cast<std::size_t>(c)];
+    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
+    const std::size_t end = std::min(size, begin + kChunk);
+    for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+      f.in_order = f.in_order && !before(x[i], x[i - 1]);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      if (std::isfinite(x[i])) {
+        f.low = std::min(f.low, x[i]);
+        f.high = std::max(f.high, x[i]);
+      }
+    }
+  });
   bool in_order = true;
-  for (std::size_t i = 1; i < x.size() && in_order; ++i) in_order = !before(x[i], x[i - 1]);
+  double low = INFINITY;
+  double high = -INFINITY;
+  for (const ChunkFacts& f : facts) {
+    in_order = in_order && f.in_order;
+    low = std::min(low, f.low);
+    high = std::max(high, f.high);
+  }
   if (in_order) return {};
   // Each x beside its place, sorted by both: the order of a stable sort, with the values at
-  // hand rather than fetched through the places (much faster on millions of pairs).
+  // hand rather than fetched through the places (much faster on millions of pairs). The pairs
+  // are first put into buckets of x in file order (on all cores, each chunk into its own
+  // places), then each bucket is sorted on its own: as x and place together are never equal,
+  // the order is the one a single sort gives.
   struct Keyed {
     double x;
     std::size_t i;
   };
-  std::vector<Keyed> keyed(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) keyed[i] = Keyed{x[i], i};
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+  const auto keyed_before = [&](const Keyed& a, const Keyed& b) {
     if (before(a.x, b.x)) return true;
     if (before(b.x, a.x)) return false;
     return a.i < b.i;
+  };
+  // Buckets of equal width over the finite x; the infinities go to the ends, NaN to a bucket
+  // of its own behind them.
+  const std::size_t buckets = std::clamp<std::size_t>(size / 256, 1, std::size_t{1} << 12);
+  const double width = high > low ? (high - low) / static_cast<double>(buckets) : 1.0;
+  const auto bucket_of = [&](double value) -> std::size_t {
+    if (std::isnan(value)) return buckets;
+    if (!(value > low)) return 0;
+    if (!(value < high)) return buckets - 1;
+    return std::min(buckets - 1, static_cast<std::size_t>((value - low) / width));
+  };
+  std::vector<std::size_t> counts(chunks * (buckets + 1), 0);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
+    std::size_t* const count = counts.data() + static_cast<std::size_t>(c) * (buckets + 1);
+    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
+    const std::size_t end = std::min(size, begin + kChunk);
+    for (std::size_t i = begin; i < end; ++i) ++count[bucket_of(x[i])];
   });
-  std::vector<std::size_t> order(x.size());
-  for (std::size_t r = 0; r < order.size(); ++r) order[r] = keyed[r].i;
+  // The first place of each chunk's pairs in each bucket: buckets in order, within a bucket
+  // the chunks in file order.
+  std::vector<std::size_t> bucket_begin(buckets + 2, 0);
+  std::size_t place = 0;
+  for (std::size_t b = 0; b <= buckets; ++b) {
+    bucket_begin[b] = place;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      std::size_t& count = counts[c * (buckets + 1) + b];
+      const std::size_t here = count;
+      count = place;
+      place += here;
+    }
+  }
+  bucket_begin[buckets + 1] = place;
+  std::vector<Keyed> keyed(size);
+  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
+    std::size_t* const next = counts.data() + static_cast<std::size_t>(c) * (buckets + 1);
+    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
+    const std::size_t end = std::min(size, begin + kChunk);
+    for (std::size_t i = begin; i < end; ++i) keyed[next[bucket_of(x[i])]++] = Keyed{x[i], i};
+  });
+  accelerated::ForEachChunk(static_cast<std::int64_t>(buckets + 1), [&](std::int64_t b) {
+    const auto k = static_cast<std::size_t>(b);
+    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k]),
+              keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k + 1]), keyed_before);
+  });
+  std::vector<std::size_t> order(size);
+  for (std::size_t r = 0; r < size; ++r) order[r] = keyed[r].i;
   return order;
 }
 

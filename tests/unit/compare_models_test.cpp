@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,44 @@ TEST(CompareModels, PairsInAnyOrderAreJudgedInOrderOfX) {
   // Equal x keep the file's order.
   const std::vector<double> ties = {2.0, 1.0, 2.0, 1.0};
   EXPECT_EQ(OrderOfX(ties), (std::vector<std::size_t>{1, 3, 0, 2}));
+}
+
+// Large tables are put in order through buckets of x, each sorted on its own core: the order
+// is the one a stable sort gives, with many equal x, infinities and NaN (last) among them.
+TEST(CompareModels, OrderOfXIsTheStableSortsOrder) {
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return state >> 33;
+  };
+  for (const std::size_t size :
+       {std::size_t{2}, std::size_t{300}, std::size_t{70000}, std::size_t{300000}}) {
+    for (const int kind : {0, 1, 2}) {  // spread, few distinct values, odd values among them
+      SCOPED_TRACE("size " + std::to_string(size) + ", kind " + std::to_string(kind));
+      std::vector<double> x(size);
+      for (double& v : x) {
+        const auto r = next();
+        v = kind == 1 ? static_cast<double>(r % 7)
+                      : 380.0 + static_cast<double>(r % 680000) / 1000.0;
+        if (kind == 2 && r % 97 == 0) {
+          const double odd[] = {NAN, INFINITY, -INFINITY, -0.0, 0.0, 1e300};
+          v = odd[(r / 97) % 6];
+        }
+      }
+      if (size > 2) x[0] = x[1] + 1.0;  // not in order
+      std::vector<std::size_t> expected(size);
+      for (std::size_t i = 0; i < size; ++i) expected[i] = i;
+      std::stable_sort(expected.begin(), expected.end(), [&x](std::size_t a, std::size_t b) {
+        return std::isnan(x[b]) ? !std::isnan(x[a]) : x[a] < x[b];
+      });
+      const std::vector<std::size_t> order = OrderOfX(x);
+      if (std::is_sorted(expected.begin(), expected.end())) {
+        EXPECT_TRUE(order.empty());
+      } else {
+        EXPECT_EQ(order, expected);
+      }
+    }
+  }
 }
 
 // With uncertainties the models are ranked by χ², and the covariance is (Jᵀ W J)⁻¹.
