@@ -19,39 +19,52 @@ void CheckFill(TextCheck& check, const unsigned char* bytes, std::size_t size) {
   check.looked += looked;
 }
 
-// Reads the next fill once the last one is used up; false when nothing came. A read error is
-// remembered and ends the file for this reader. The line rules see only the bytes and the end
-// of the file, never where a fill ends, so the size of a fill changes no line.
+// The size of the next fill: a file that (nearly) filled the buffer is likely to be big, so
+// the next fill takes twice as much, up to the largest.
+std::size_t NextFillSize(const TextReader& reader) {
+  const std::size_t size = reader.buffer.size();
+  const bool was_full = reader.fill + 8 > size;
+  if (was_full && size < reader.largest_buffer) {
+    return std::max(TextReader::kFirstBufferSize, 2 * size);
+  }
+  return size;
+}
+
+// Reads up to into.size() bytes into into and looks at them for the text check: the number
+// read, 0 at the end of the file, -1 on a read error (its reason in reader.reason).
+std::int64_t ReadFill(TextReader& reader, std::vector<unsigned char>& into) {
+  const std::int64_t got =
+      ReadSourceBytes(reader.file, reader.source, into.data(), into.size(), reader.reason);
+  if (got > 0 && reader.check.enabled) {
+    CheckFill(reader.check, into.data(), static_cast<std::size_t>(got));
+  }
+  return got;
+}
+
+// Reads the next fill once the last one is used up (or takes the one read ahead); false when
+// nothing came. A read error is remembered and ends the file for this reader. The line rules
+// see only the bytes and the end of the file, never where a fill ends, so the size of a fill
+// changes no line.
 bool Refill(TextReader& reader) {
-  // A file that (nearly) filled the buffer is likely to be big: the next fill takes twice as
-  // much.
-  const bool was_full = reader.fill + 8 > reader.buffer.size();
+  const std::size_t size = NextFillSize(reader);
   reader.fill = 0;
   reader.unread = 0;
+  std::int64_t got = 0;
   if (reader.ahead_ready) {
     reader.ahead_ready = false;
-    if (reader.ahead_got < 0) {
-      reader.failed = true;
-      return false;
-    }
-    std::swap(reader.buffer, reader.ahead);
-    reader.fill = static_cast<std::size_t>(reader.ahead_got);
-    reader.unread = reader.fill;
-    return reader.ahead_got > 0;
+    got = reader.ahead_got;
+    if (got >= 0) std::swap(reader.buffer, reader.ahead);
+  } else {
+    if (reader.file == platform::kNoFile || reader.failed) return false;
+    reader.buffer.resize(size);
+    got = ReadFill(reader, reader.buffer);
   }
-  if (reader.file == platform::kNoFile || reader.failed) return false;
-  if (was_full && reader.buffer.size() < reader.largest_buffer) {
-    reader.buffer.resize(std::max(TextReader::kFirstBufferSize, 2 * reader.buffer.size()));
-  }
-  const std::int64_t got = ReadSourceBytes(reader.file, reader.source, reader.buffer.data(),
-                                           reader.buffer.size(), reader.reason);
   if (got < 0) {
     reader.failed = true;
     return false;
   }
   reader.fill = static_cast<std::size_t>(got);
   reader.unread = reader.fill;
-  if (reader.check.enabled) CheckFill(reader.check, reader.buffer.data(), reader.fill);
   return got > 0;
 }
 
@@ -111,18 +124,10 @@ void CloseTextReader(TextReader& reader) {
 
 void ReadAhead(TextReader& reader) {
   if (reader.ahead_ready || reader.file == platform::kNoFile || reader.failed) return;
-  // The same size as the next fill would have: twice the buffer after a fill that filled it.
-  const bool full = reader.fill + 8 > reader.buffer.size();
-  std::size_t size = reader.buffer.size();
-  if (full && size < reader.largest_buffer) size = std::max(TextReader::kFirstBufferSize, 2 * size);
-  reader.ahead.resize(size);
+  reader.ahead.resize(NextFillSize(reader));
   // A read error is kept for the fill that takes these bytes; the reason is not looked at
   // before.
-  reader.ahead_got = ReadSourceBytes(reader.file, reader.source, reader.ahead.data(),
-                                     reader.ahead.size(), reader.reason);
-  if (reader.ahead_got > 0 && reader.check.enabled) {
-    CheckFill(reader.check, reader.ahead.data(), static_cast<std::size_t>(reader.ahead_got));
-  }
+  reader.ahead_got = ReadFill(reader, reader.ahead);
   reader.ahead_ready = true;
 }
 
