@@ -15,6 +15,10 @@ namespace {
 // line that the formula reaches only in the limit x0 -> ±infinity.
 constexpr double kRunawayFactor = 1000.0;
 
+bool RunsOff(const Parameters& p, double largest_x) {
+  return std::fabs(p[2]) > kRunawayFactor * largest_x;
+}
+
 // Two minima whose sums of squares differ by less than this share are the same minimum.
 constexpr double kSameMinimum = 1e-9;
 
@@ -231,9 +235,7 @@ SampledStart FitOnSample(const FitData& data, const Parameters& start,
   // The sample's fit ends where it runs off, without a word to the caller's test; a sample
   // that found no minimum, or did not settle, leaves the fit on all pairs to the start.
   LeastSquaresOptions sample_options = options;
-  sample_options.runaway = [largest_x](const Parameters& p) {
-    return !(std::fabs(p[2]) <= kRunawayFactor * largest_x);
-  };
+  sample_options.runaway = [largest_x](const Parameters& p) { return RunsOff(p, largest_x); };
   const LeastSquaresFit sample =
       FitLeastSquares(HartmannModel(), FitData{x, n, sigma, data.x_scale}, start, sample_options);
   if (sample.end == LeastSquaresEnd::kConverged && Finite(sample.p)) {
@@ -279,7 +281,7 @@ HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iteratio
   options.test_convergence = iterations == 0;
   double runaway_sign = 0.0;
   options.runaway = [&](const Parameters& p) {
-    if (!(std::fabs(p[2]) > kRunawayFactor * largest_x)) return false;
+    if (!RunsOff(p, largest_x)) return false;
     runaway_sign = p[2] > 0.0 ? 1.0 : -1.0;
     return true;
   };
