@@ -121,29 +121,14 @@ Evaluation EvaluateChunk(const Model& model, const FitData& data, const Paramete
     // over the rows has no chain from one row to the next.
     double* const residuals = rows + k * kBlockRows;
     double block_rounding[4] = {};
-    if (weighted) {
-      for (std::size_t i = 0; i < count; ++i) {
-        const double w = 1.0 / data.sigma[b + i];
-        const double measured = data.n[b + i];
-        const double r = (measured - n[i]) * w;
-        residuals[i] = r;
-        block_rounding[i % 4] += std::fabs(r) * std::fabs(measured * w);
-        if (jacobian) {
-          for (std::size_t c = 0; c < k; ++c) rows[c * kBlockRows + i] = gradient[i * k + c] * w;
-        }
-      }
-    } else {
-      for (std::size_t i = 0; i < count; ++i) {
-        const double measured = data.n[b + i];
-        const double r = measured - n[i];
-        residuals[i] = r;
-        block_rounding[i % 4] += std::fabs(r) * std::fabs(measured);
-      }
-      if (jacobian) {
-        for (std::size_t c = 0; c < k; ++c) {
-          for (std::size_t i = 0; i < count; ++i) rows[c * kBlockRows + i] = gradient[i * k + c];
-        }
-      }
+    for (std::size_t i = 0; i < count; ++i) {
+      const double w = weighted ? 1.0 / data.sigma[b + i] : 1.0;
+      const double measured = data.n[b + i];
+      const double r = (measured - n[i]) * w;
+      residuals[i] = r;
+      block_rounding[i % 4] += std::fabs(r) * std::fabs(measured * w);
+      if (!jacobian) continue;
+      for (std::size_t c = 0; c < k; ++c) rows[c * kBlockRows + i] = gradient[i * k + c] * w;
     }
     ss.Add(Dot(residuals, residuals, count));
     rounding += (block_rounding[0] + block_rounding[1]) + (block_rounding[2] + block_rounding[3]);
