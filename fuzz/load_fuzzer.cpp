@@ -12,17 +12,11 @@
 #include <string>
 
 #include "../tests/support/memory_file_access.h"
+#include "fuzz_checks.h"
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
 #include "measurements/split_measurement_line.h"
 #include "measurements/text_reader.h"
-
-// The checks themselves need no coverage of their own; without it they take far less time.
-#if defined(__clang__)
-#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
-#else
-#define NO_COVERAGE
-#endif
 
 namespace {
 
@@ -88,24 +82,7 @@ NO_COVERAGE std::string BytesForTheLineRules(const std::string& file) {
   }
   const bool high_at_end = !codes.empty() && codes.back() >= 0xD800 && codes.back() <= 0xDBFF;
   if (i < file.size() && !high_at_end) codes.push_back(0xD800);  // the one U+FFFD of the end
-  std::string utf8;
-  for (char32_t code : codes) {
-    if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-    } else if (code < 0x10000) {
-      utf8 +=
-          {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (code & 0x3F))};
-    } else {
-      utf8 +=
-          {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-           static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
-    }
-  }
-  return utf8;
+  return Utf8OfCodes(codes);
 }
 
 NO_COVERAGE bool SameBits(const MeasurementTable& a, const MeasurementTable& b) {

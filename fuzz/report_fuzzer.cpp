@@ -24,13 +24,7 @@
 #include "driver/run_lab_report.h"
 #include "formats/csv_report.h"
 #include "formats/report_output.h"
-
-// The checks themselves need no coverage of their own; without it they take far less time.
-#if defined(__clang__)
-#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
-#else
-#define NO_COVERAGE
-#endif
+#include "fuzz_checks.h"
 
 namespace {
 
@@ -80,30 +74,16 @@ NO_COVERAGE bool ValidUtf8Text(std::string_view text) {
 
 // A file name as UTF-8, an unpaired surrogate as U+FFFD.
 NO_COVERAGE std::string NameAsUtf8(std::u16string_view name) {
-  std::string out;
+  std::u32string codes;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char32_t code = name[i];
     if (code >= 0xD800 && code <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
         name[i + 1] <= 0xDFFF) {
       code = 0x10000 + ((code - 0xD800) << 10) + (name[++i] - 0xDC00);
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
     }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-    } else if (code < 0x10000) {
-      out +=
-          {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (code & 0x3F))};
-    } else {
-      out +=
-          {static_cast<char>(0xF0 | (code >> 18)), static_cast<char>(0x80 | ((code >> 12) & 0x3F)),
-           static_cast<char>(0x80 | ((code >> 6) & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
-    }
+    codes.push_back(code);
   }
-  return out;
+  return Utf8OfCodes(codes);
 }
 
 // ---- JSON as RFC 8259 has it, strictly: one value, no duplicate keys, no lone surrogates.
