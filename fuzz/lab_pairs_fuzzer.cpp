@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "../tests/support/memory_file_access.h"
@@ -44,9 +43,12 @@ Reading Read(const std::string& bytes, std::size_t chunk, const hartmann::Column
   return reading;
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+bool SameBits(const hartmann::ColumnValues& a, const hartmann::ColumnValues& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k])) return false;
+  }
+  return true;
 }
 
 bool ValidText(const std::string& text) {

@@ -34,8 +34,8 @@ bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16
   const std::string unit = known ? " " + std::string(UnitText(report.unit.unit)) : "";
   input.x_label = known ? "Wellenlänge λ /" + unit : "x";
   if (report.source.doubles != nullptr) {
-    input.pairs.x_double = report.source.doubles->x.data();
-    input.pairs.n_double = report.source.doubles->n.data();
+    input.pairs.x_double = report.source.doubles->x;
+    input.pairs.n_double = report.source.doubles->n;
     input.pairs.count = report.pairs;
   } else {
     input.pairs = report.source.floats;

@@ -164,7 +164,7 @@ ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const Fi
   return compared.tests;
 }
 
-std::vector<std::size_t> OrderOfX(std::span<const double> x) {
+std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
   // NaN goes last, so that the order is a strict weak one whatever the data.
   const auto before = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
   const std::size_t size = x.size();

@@ -80,6 +80,6 @@ double InformationCriterionBic(double ss, std::int64_t count, std::size_t k, boo
 ResidualTests TestFitResiduals(const Model& model, const Parameters& p, const FitData& data);
 
 // The permutation that puts the pairs in order of x (stable: equal x keep the file's order).
-std::vector<std::size_t> OrderOfX(std::span<const double> x);
+std::vector<std::size_t> OrderOfX(const ColumnValues& x);
 
 }  // namespace hartmann

@@ -158,8 +158,8 @@ void AddPoleGridStarts(const FitData& sample, std::vector<Parameters>& two,
                        std::vector<Parameters>& three) {
   double lowest = std::numeric_limits<double>::infinity();
   double highest = 0.0;
-  for (const double x : sample.x) {
-    const double l = x * sample.x_scale;
+  for (std::size_t i = 0; i < sample.x.size(); ++i) {
+    const double l = sample.x[i] * sample.x_scale;
     lowest = std::min(lowest, l * l);
     highest = std::max(highest, l * l);
   }

@@ -72,10 +72,10 @@ DataSummary SummarizeData(const ReportPairs& pairs, const HartmannValues& parame
   const std::int64_t count = pairs.Count();
   PartSummary total;
   if (pairs.doubles != nullptr) {
-    const double* const x = pairs.doubles->x.data();
-    const double* const n = pairs.doubles->n.data();
-    const auto x_of = [x](std::int64_t i) { return x[i]; };
-    const auto n_of = [n](std::int64_t i) { return n[i]; };
+    const ColumnValues x = pairs.doubles->x;
+    const ColumnValues n = pairs.doubles->n;
+    const auto x_of = [&x](std::int64_t i) { return x[static_cast<std::size_t>(i)]; };
+    const auto n_of = [&n](std::int64_t i) { return n[static_cast<std::size_t>(i)]; };
     const std::int64_t chunks = (count + kChunkPairs - 1) / kChunkPairs;
     std::vector<PartSummary> parts(static_cast<std::size_t>(chunks));
     accelerated::ForEachChunk(chunks, [&](std::int64_t c) {

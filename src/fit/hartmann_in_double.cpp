@@ -29,7 +29,7 @@ bool Finite(const Parameters& p) {
 // The index of the pair of that rank in order of x (ties in file order), of finite x from low
 // to high. Small tables sort a list of indices; large ones find the rank's bucket of x first,
 // so that only its pairs need a list.
-std::size_t IndexOfRank(std::span<const double> x, std::size_t rank, double low, double high) {
+std::size_t IndexOfRank(const ColumnValues& x, std::size_t rank, double low, double high) {
   const auto before = [&x](std::size_t a, std::size_t b) {
     return x[a] < x[b] || (x[a] == x[b] && a < b);
   };
@@ -49,7 +49,7 @@ std::size_t IndexOfRank(std::span<const double> x, std::size_t rank, double low,
       return std::min(kBuckets - 1, static_cast<std::size_t>(std::max(0.0, b)));
     };
     std::vector<std::size_t> counts(kBuckets, 0);
-    for (const double value : x) ++counts[bucket(value)];
+    for (std::size_t i = 0; i < size; ++i) ++counts[bucket(x[i])];
     std::size_t b = 0;
     std::size_t below = 0;
     while (below + counts[b] <= rank) below += counts[b++];

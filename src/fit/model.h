@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "measurements/decimal_column.h"
+
 namespace hartmann {
 
 // The most parameters a dispersion formula has here (Schott's formula and three Sellmeier terms).
@@ -14,8 +16,8 @@ using Parameters = std::array<double, kMostParameters>;
 // The pairs a formula is fitted to, in double: x in the formula's unit (x_scale times the
 // stored x), n, and the standard uncertainty of each n (empty: every pair has the same weight).
 struct FitData {
-  std::span<const double> x;
-  std::span<const double> n;
+  ColumnValues x;
+  ColumnValues n;
   std::span<const double> sigma;
   double x_scale = 1.0;
 };

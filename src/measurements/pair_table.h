@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "measurements/decimal_column.h"
+
 namespace hartmann {
 
 // The pairs of a file in double, in file order, with the line each came from: what the report
-// reads, strictly or leniently.
+// reads, strictly or leniently. x and n are kept compactly where the file lets them.
 struct PairTable {
-  std::vector<double> x, n;
+  DecimalColumn x, n;
   std::vector<double> s;  // the standard uncertainty of each n; empty without such a column
   // Line numbers, compact: pairs from runs[k].first_pair on come from consecutive lines from
   // runs[k].first_line on (both from 0 / 1), until the next run. A plain file has one run.

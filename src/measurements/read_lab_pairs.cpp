@@ -127,7 +127,7 @@ constexpr std::size_t kPreparedAhead = std::size_t{1} << 18;
 // cores: a page fault at the first write of each page took more time than the reading of
 // its lines. The pieces begin at multiples of their size, so that only whole pages are asked
 // for and none is left out between two pieces.
-void PrepareTablePages(double* data, std::size_t bytes) {
+void PrepareTablePages(void* data, std::size_t bytes) {
   constexpr std::uintptr_t kPiece = std::uintptr_t{1} << 20;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = begin + bytes;
@@ -149,10 +149,13 @@ void PrepareSlots(LabReading& reading, std::size_t needed, std::size_t ahead = k
   const std::size_t to = std::min(table.x.capacity(), needed + ahead);
   if (to <= reading.prepared) return;
   const std::size_t from = reading.prepared;
-  for (std::vector<double>* column : {&table.x, &table.n, &table.s}) {
+  for (DecimalColumn* column : {&table.x, &table.n}) {
     if (column->capacity() >= to) {
-      PrepareTablePages(column->data() + from, (to - from) * sizeof(double));
+      PrepareTablePages(column->SlotAddress(from), (to - from) * column->SlotBytes());
     }
+  }
+  if (table.s.capacity() >= to) {
+    PrepareTablePages(table.s.data() + from, (to - from) * sizeof(double));
   }
   reading.prepared = to;
 }
@@ -314,10 +317,28 @@ void TakeLine(LabReading& reading, std::int64_t line, std::string_view text) {
   }
 }
 
+// A number read straight from a fill: its nearest double, and, when the file wrote it as at
+// most nine digits with or without decimals (no exponent), the number exactly, as units of
+// 10^-decimals.
+struct FastValue {
+  double value = 0.0;
+  std::int32_t units = 0;
+  int decimals = -1;  // -1: only value
+};
+
+// Nine digits make less than 10^9, which 32 bits hold with any sign.
+constexpr int kMostDigits = 9;
+
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // The number at p in a line of the usual shape: a sign or none, then a digit or the mark
-// before one, to the nearest double by fast_float. nullptr for anything the full reading
-// must look at (no number, 0, infinity).
-inline const char* FastNumber(const char* p, const char* end, char mark, double& value) {
+// before one, to the nearest double. nullptr for anything the full reading must look at (no
+// number, 0, infinity). Plain digits are counted here; their double, units / 10^decimals with
+// both exact, is then rounded once by the division, as fast_float rounds the text. Anything
+// else (an exponent, more digits, a mark without digits after it) goes to fast_float.
+inline const char* FastNumber(const char* p, const char* end, char mark, FastValue& number) {
   if (p == end) return nullptr;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
@@ -325,6 +346,35 @@ inline const char* FastNumber(const char* p, const char* end, char mark, double&
   const bool begins =
       (*p >= '0' && *p <= '9') || (*p == mark && p + 1 < end && p[1] >= '0' && p[1] <= '9');
   if (!begins) return nullptr;
+  {
+    const char* q = p;
+    std::uint32_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; q < end && IsDigit(*q) && digits <= kMostDigits; ++q, ++digits) {
+      whole = whole * 10 + static_cast<std::uint32_t>(*q - '0');
+    }
+    bool plain = true;
+    if (q < end && *q == mark) {
+      ++q;
+      for (; q < end && IsDigit(*q) && digits <= kMostDigits; ++q, ++digits, ++decimals) {
+        whole = whole * 10 + static_cast<std::uint32_t>(*q - '0');
+      }
+      plain = decimals > 0;
+    }
+    plain = plain && digits <= kMostDigits &&
+            (q == end || (!IsDigit(*q) && *q != mark && *q != 'e' && *q != 'E'));
+    if (plain) {
+      if (whole == 0) return nullptr;
+      number.units =
+          negative ? -static_cast<std::int32_t>(whole) : static_cast<std::int32_t>(whole);
+      number.decimals = decimals;
+      number.value = DecimalColumn::ValueOfUnits(number.units, decimals);
+      return q;
+    }
+  }
+  number.decimals = -1;
+  double& value = number.value;
   double magnitude = 0.0;
   const fast_float::from_chars_result result = fast_float::from_chars_advanced(
       p, end, magnitude, fast_float::parse_options{fast_float::chars_format::general, mark});
@@ -349,8 +399,8 @@ template <typename Take>
 const char* ReadFastSpan(const char* p, const char* const end, char separator, char mark,
                          Take take) {
   for (;;) {
-    double x = 0.0;
-    double n = 0.0;
+    FastValue x;
+    FastValue n;
     const char* q = FastNumber(SkipBlanks(p, end, separator), end, mark, x);
     if (q == nullptr) break;
     const char* const after_x = q;
@@ -396,10 +446,10 @@ void ReadFastLines(LabReading& reading, char separator) {
   const char* p = begin;
   const std::size_t pieces = std::min(kLargestPieces, bytes.size() / kPieceBytes);
   if (pieces < 2) {
-    p = ReadFastSpan(begin, end, separator, mark, [&](double x, double n) {
+    p = ReadFastSpan(begin, end, separator, mark, [&](const FastValue& x, const FastValue& n) {
       ++line;
       ++reading.read->data_lines;
-      AppendPair(reading, line, x, n);
+      AppendPair(reading, line, x.value, n.value);
       return true;
     });
   } else {
@@ -443,24 +493,28 @@ void ReadFastLines(LabReading& reading, char separator) {
         return;
       }
       FastPart& part = parts[static_cast<std::size_t>(chunk - 1)];
-      double* const x = table.x.data() + part.first;
-      double* const n = table.n.data() + part.first;
       // A line that ends in a lone CR has no slot of its own: the piece stops when its slots
-      // run out, and the full reading takes over there.
-      part.stop =
-          ReadFastSpan(part.begin, part.end, separator, mark, [&part, x, n](double xi, double ni) {
-            if (part.pairs == part.slots) return false;
-            x[part.pairs] = xi;
-            n[part.pairs] = ni;
-            ++part.pairs;
-            return true;
-          });
+      // run out, and the full reading takes over there. It does so too at a number that its
+      // column cannot keep as it keeps the others (more decimals): push_back sees to that.
+      const auto store = [](DecimalColumn& column, std::size_t slot, const FastValue& number) {
+        return (number.decimals >= 0 && column.StoreUnits(slot, number.units, number.decimals)) ||
+               column.Store(slot, number.value);
+      };
+      part.stop = ReadFastSpan(part.begin, part.end, separator, mark,
+                               [&part, &table, &store](const FastValue& xi, const FastValue& ni) {
+                                 if (part.pairs == part.slots) return false;
+                                 const std::size_t slot = part.first + part.pairs;
+                                 if (!store(table.x, slot, xi) || !store(table.n, slot, ni))
+                                   return false;
+                                 ++part.pairs;
+                                 return true;
+                               });
     });
     std::size_t taken = base;
     for (const FastPart& part : parts) {
       if (taken != part.first) {
-        std::copy_n(table.x.data() + part.first, part.pairs, table.x.data() + taken);
-        std::copy_n(table.n.data() + part.first, part.pairs, table.n.data() + taken);
+        table.x.MoveSlots(part.first, part.pairs, taken);
+        table.n.MoveSlots(part.first, part.pairs, taken);
       }
       taken += part.pairs;
       p = part.stop;

@@ -7,6 +7,7 @@
 
 #include "adjustment/model_parameters.h"
 #include "fit/data_summary.h"
+#include "measurements/decimal_column.h"
 #include "measurements/measurement_table.h"
 #include "picture/fit_plot_ticks.h"
 
@@ -42,8 +43,8 @@ struct PlotPairs {
   }
   const float* x_float = nullptr;
   const float* n_float = nullptr;
-  const double* x_double = nullptr;
-  const double* n_double = nullptr;
+  ColumnValues x_double;  // empty: the floats
+  ColumnValues n_double;
   std::int64_t count = 0;
 };
 
@@ -51,8 +52,9 @@ struct PlotPairs {
 template <typename Visit>
 void ForEachDrawablePair(const PlotPairs& pairs, Visit visit) {
   for (std::int64_t i = 0; i < pairs.count; ++i) {
-    const double xi = pairs.x_double ? pairs.x_double[i] : pairs.x_float[i + 1];
-    const double ni = pairs.n_double ? pairs.n_double[i] : pairs.n_float[i + 1];
+    const auto k = static_cast<std::size_t>(i);
+    const double xi = pairs.x_float == nullptr ? pairs.x_double[k] : pairs.x_float[k + 1];
+    const double ni = pairs.n_float == nullptr ? pairs.n_double[k] : pairs.n_float[k + 1];
     if (std::isfinite(xi) && std::isfinite(ni)) visit(xi, ni);
   }
 }

@@ -89,16 +89,22 @@ TEST(SummarizeData, ChunksGiveWhatOnePassInFileOrderGives) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    PairTable table;
-    table.runs.push_back(PairTable::LineRun{0, 1});
+    std::vector<double> x;
+    std::vector<double> n;
     for (std::int64_t i = 0; i < kPairs; ++i) {
-      table.x.push_back(500.0 + static_cast<double>(i % 976));
-      table.n.push_back(kN0);
+      x.push_back(500.0 + static_cast<double>(i % 976));
+      n.push_back(kN0);
     }
     for (const Planted& p : row.planted) {
       const auto i = static_cast<std::size_t>(p.pair);
-      if (p.x) table.x[i] = *p.x;
-      table.n[i] = kN0 + p.d;
+      if (p.x) x[i] = *p.x;
+      n[i] = kN0 + p.d;
+    }
+    PairTable table;
+    table.runs.push_back(PairTable::LineRun{0, 1});
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      table.x.push_back(x[i]);
+      table.n.push_back(n[i]);
     }
     ReportPairs pairs;
     pairs.doubles = &table;

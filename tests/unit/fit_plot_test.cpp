@@ -360,8 +360,8 @@ TEST(FitPlot, ComparedFormulasShowTheirResidualsAndTheBestCurve) {
   FitPlotInput input;
   input.title = "n-bk7.csv";
   input.x_label = "x / nm";
-  input.pairs.x_double = x.data();
-  input.pairs.n_double = n.data();
+  input.pairs.x_double = x;
+  input.pairs.n_double = n;
   input.pairs.count = 60;
   input.parameters = plot::HartmannCurve{hartmann.fit.p[0], hartmann.fit.p[1], hartmann.fit.p[2]};
   const std::string plain = BuildFitPlotSvg(input);

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,8 +52,7 @@ Columns ReadTwin(const std::string& path) {
   return columns;
 }
 
-void ExpectSameBits(const std::vector<double>& got, const std::vector<double>& expected,
-                    const char* what) {
+void ExpectSameBits(const ColumnValues& got, const ColumnValues& expected, const char* what) {
   ASSERT_EQ(got.size(), expected.size()) << what;
   for (std::size_t k = 0; k < got.size(); ++k) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(expected[k]))
@@ -576,6 +576,57 @@ TEST(ReadLabPairs, LongFilesReadAcrossFills) {
     }
 }
 
+// Long files whose numbers change their form somewhere (more decimals, an exponent, -0, a
+// number beyond 32 bits, fewer decimals) in the lines read on all cores: every pair reads as
+// strtod reads its text, and the columns stay compact unless a number cannot be kept so.
+TEST(ReadLabPairs, NumbersThatChangeTheirFormReadBitForBit) {
+  struct Row {
+    const char* name;
+    const char* x_from;  // the x text of the lines from kChange on ("" : as before)
+    const char* n_from;
+    bool x_compact;
+    bool n_compact;
+  };
+  const Row rows[] = {
+      {"the same form throughout", "", "", true, true},
+      {"more decimals", "", "1.123456789", true, true},
+      {"fewer decimals", "500", "1.5", true, true},
+      {"an exponent that writes a short decimal", "4.5e2", "", true, true},
+      {"an exponent beyond nine decimals", "4.5e-12", "", false, true},
+      {"minus zero", "", "-0.0", true, false},
+      {"beyond 32 bits", "3000000000", "", false, true},
+      {"ten decimals", "", "1.1234567891", true, false},
+  };
+  constexpr int kLines = 200000;
+  constexpr int kChange = 150001;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string bytes = "lambda,n\n";
+    std::vector<double> x;
+    std::vector<double> n;
+    for (int k = 0; k < kLines; ++k) {
+      char x_text[32];
+      char n_text[32];
+      std::snprintf(x_text, sizeof x_text, "%d.%04d", 380 + k / 1000, k % 10000);
+      std::snprintf(n_text, sizeof n_text, "1.%07d", 5000000 + k);
+      const bool changed = k == kChange || k == kChange + 7;
+      const std::string xt = changed && *row.x_from ? row.x_from : x_text;
+      const std::string nt = changed && *row.n_from ? row.n_from : n_text;
+      bytes += xt + "," + nt + "\n";
+      x.push_back(std::strtod(xt.c_str(), nullptr));
+      n.push_back(std::strtod(nt.c_str(), nullptr));
+    }
+    PairTable table;
+    ReadDescription read;
+    ASSERT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_forms.csv", bytes), {}, table, read).ok);
+    EXPECT_EQ(read.skipped_lines, 0);
+    ExpectSameBits(table.x, x, "x");
+    ExpectSameBits(table.n, n, "n");
+    EXPECT_EQ(table.x.compact(), row.x_compact);
+    EXPECT_EQ(table.n.compact(), row.n_compact);
+  }
+}
+
 // The room for the table is guessed from the file's size and the lines of its beginning. A
 // file whose later lines are far shorter than its first ones holds more pairs than that: the
 // table grows, in the pieces read on all cores and line by line alike, and loses none.
@@ -605,7 +656,7 @@ TEST(ReadLabPairs, FilesWithShorterLinesLaterGrowTheirTable) {
     ExpectSameBits(table.x, x, "x");
     ASSERT_EQ(table.n.size(), x.size());
     EXPECT_EQ(table.n[99], 1.5);
-    EXPECT_EQ(table.n.back(), 2.0);
+    EXPECT_EQ(table.n[table.n.size() - 1], 2.0);
     EXPECT_EQ(LineOfPair(table, 300099), 300100);
   }
 }
