@@ -111,7 +111,7 @@ void BM_ReadMeasurementFile(benchmark::State& state) {
   MeasurementTable table;
   for (auto _ : state) {
     ReadMeasurementFile(g_path, table);
-    benchmark::DoNotOptimize(table.x.data());
+    benchmark::DoNotOptimize(&table);
   }
   SetCounters(state, table.count, g_file_bytes);
 }
@@ -123,7 +123,7 @@ void BM_ReadLabPairs(benchmark::State& state) {
   ReadDescription read;
   for (auto _ : state) {
     ReadLabPairs(g_path, {}, table, read);
-    benchmark::DoNotOptimize(table.x.data());
+    benchmark::DoNotOptimize(&table);
   }
   SetCounters(state, static_cast<std::int64_t>(table.x.size()), g_file_bytes);
 }
@@ -133,7 +133,7 @@ void BM_ReadStrictPairs(benchmark::State& state) {
   LoadNotes notes;
   for (auto _ : state) {
     ReadStrictPairs(g_path, table, notes);
-    benchmark::DoNotOptimize(table.x.data());
+    benchmark::DoNotOptimize(&table);
   }
   SetCounters(state, static_cast<std::int64_t>(table.x.size()), g_file_bytes);
 }
