@@ -12,8 +12,8 @@ namespace hartmann {
 // column keeps, while it can, each number as a whole count of 10^-decimals in 32 bits: half
 // the memory of a double, and the same double back, as count / 10^decimals (both exact in
 // double) is rounded once, to the nearest, by the division. A number that is kept so is checked
-// against that division when it is stored; a number that cannot be (an exponent beyond the
-// range, more than nine decimals, -0) turns the whole column into doubles once.
+// against that division when it is stored; a number that cannot be (more than nine decimals,
+// beyond 32 bits, -0, NaN, infinity) turns the whole column into doubles once.
 class ColumnValues;
 
 class DecimalColumn {

@@ -43,7 +43,7 @@ struct PlotPairs {
   }
   const float* x_float = nullptr;
   const float* n_float = nullptr;
-  ColumnValues x_double;  // empty: the floats
+  ColumnValues x_double;  // the report's doubles, where x_float is null
   ColumnValues n_double;
   std::int64_t count = 0;
 };
