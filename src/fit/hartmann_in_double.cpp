@@ -86,22 +86,25 @@ TableFacts FindTableFacts(const FitData& data) {
     TableFacts& part = parts[static_cast<std::size_t>(c)];
     part.x_min = part.x_max = data.x[begin];
     part.first_lowest = part.last_highest = begin;
+    // Each x is taken from its column once (a column of decimals divides to give it).
+    double last = data.x[begin];
     for (std::size_t i = begin; i < end; ++i) {
-      part.finite = part.finite && std::isfinite(data.x[i]) && std::isfinite(data.n[i]);
-      part.largest_x = std::max(part.largest_x, std::fabs(data.x[i]));
-      if (data.x[i] < part.x_min) {
-        part.x_min = data.x[i];
+      const double x = data.x[i];
+      part.finite = part.finite && std::isfinite(x) && std::isfinite(data.n[i]);
+      part.largest_x = std::max(part.largest_x, std::fabs(x));
+      if (x < part.x_min) {
+        part.x_min = x;
         part.first_lowest = i;
       }
-      if (!(data.x[i] < part.x_max)) {
-        part.x_max = data.x[i];
+      if (!(x < part.x_max)) {
+        part.x_max = x;
         part.last_highest = i;
       }
+      part.sorted = part.sorted && !(x < last);
+      last = x;
     }
     // Each chunk also looks at the step from its last x to the next chunk's first.
-    for (std::size_t i = begin + 1; i < std::min(size, end + 1); ++i) {
-      part.sorted = part.sorted && !(data.x[i] < data.x[i - 1]);
-    }
+    if (end < size) part.sorted = part.sorted && !(data.x[end] < last);
   });
   TableFacts facts;
   if (chunks > 0) facts.x_min = facts.x_max = parts[0].x_min;
