@@ -214,6 +214,15 @@ std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
     if (before(b.x, a.x)) return false;
     return a.i < b.i;
   };
+  std::vector<std::size_t> order(size);
+  if (chunks == 1) {
+    // A small table is sorted in one on this thread: buckets would only wake the helpers.
+    std::vector<Keyed> keyed(size);
+    for (std::size_t i = 0; i < size; ++i) keyed[i] = Keyed{x[i], i};
+    std::sort(keyed.begin(), keyed.end(), keyed_before);
+    for (std::size_t r = 0; r < size; ++r) order[r] = keyed[r].i;
+    return order;
+  }
   // Buckets of equal width over the finite x; the infinities go to the ends, NaN to a bucket
   // of its own behind them.
   const std::size_t buckets = std::clamp<std::size_t>(size / 256, 1, std::size_t{1} << 12);
@@ -257,7 +266,6 @@ std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
     std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k]),
               keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k + 1]), keyed_before);
   });
-  std::vector<std::size_t> order(size);
   for (std::size_t r = 0; r < size; ++r) order[r] = keyed[r].i;
   return order;
 }

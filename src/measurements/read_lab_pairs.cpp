@@ -133,6 +133,11 @@ void PrepareTablePages(void* data, std::size_t bytes) {
   const std::uintptr_t end = begin + bytes;
   const std::uintptr_t first = begin / kPiece;
   const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
+  if (bytes <= kPiece) {
+    // Few pages are set up at once on this thread: pieces would only wake the helpers.
+    platform::AdviseLargeTable(data, bytes);
+    return;
+  }
   accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
     const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
     const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
