@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 
 namespace hartmann {
 bool DecimalColumn::UnitsOf(double value, int decimals, std::int32_t& units) {
@@ -59,25 +59,17 @@ void DecimalColumn::push_back(double value) {
       ++size_;
       return;
     }
-    // More decimals for the whole column, where its numbers so far still fit 32 bits then.
-    std::int32_t largest = 0;
-    for (const std::int32_t u : units_) {
-      largest = std::max(largest, u == std::numeric_limits<std::int32_t>::min()
-                                      ? std::numeric_limits<std::int32_t>::max()
-                                      : std::abs(u));
-    }
+    // More decimals for the whole column, where its numbers so far still fit 32 bits then
+    // (no count is below -kLargestUnits, so each has a magnitude).
+    std::int64_t largest = 0;
+    for (const std::int32_t u : units_) largest = std::max<std::int64_t>(largest, std::abs(u));
     for (int more = decimals_ + 1; more <= kMostDecimals; ++more) {
-      const double factor = kPowersOfTen[more - decimals_];
-      if (static_cast<double>(largest) * factor >
-          static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        break;
-      }
+      const std::int64_t times = kUnitsPerUnit[more - decimals_];
+      if (largest * times > kLargestUnits) break;
       if (!UnitsOf(value, more, units)) continue;
       // u * 10^k / 10^(decimals + k) is the same number as u / 10^decimals: the same double.
-      const auto times = static_cast<std::int32_t>(factor);
-      for (std::int32_t& u : units_) u *= times;
+      for (std::int32_t& u : units_) u = static_cast<std::int32_t>(u * times);
       decimals_ = more;
-      divisor_ = kPowersOfTen[more];
       units_.push_back(units);
       ++size_;
       return;
@@ -91,7 +83,7 @@ void DecimalColumn::push_back(double value) {
 void DecimalColumn::Widen() {
   std::vector<double> wide;
   wide.reserve(std::max(units_.capacity(), units_.size() + 1));
-  for (const std::int32_t u : units_) wide.push_back(static_cast<double>(u) / divisor_);
+  for (const std::int32_t u : units_) wide.push_back(ValueOfUnits(u, decimals_));
   wide_ = std::move(wide);
   units_ = {};
   wide_mode_ = true;

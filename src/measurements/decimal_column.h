@@ -24,7 +24,7 @@ class DecimalColumn {
   bool empty() const { return size_ == 0; }
   std::size_t capacity() const { return wide_mode_ ? wide_.capacity() : units_.capacity(); }
   double operator[](std::size_t i) const {
-    return wide_mode_ ? wide_[i] : static_cast<double>(units_[i]) / divisor_;
+    return wide_mode_ ? wide_[i] : ValueOfUnits(units_[i], decimals_);
   }
   // Whether the numbers are kept as counts of 10^-decimals (else as doubles).
   bool compact() const { return !wide_mode_; }
@@ -86,7 +86,6 @@ class DecimalColumn {
   std::vector<double> wide_;
   std::size_t size_ = 0;
   int decimals_ = 0;
-  double divisor_ = 1.0;  // 10^decimals_
   bool wide_mode_ = false;
 };
 
@@ -98,7 +97,7 @@ class ColumnValues {
       : units_(column.wide_mode_ ? nullptr : column.units_.data()),
         wide_(column.wide_mode_ ? column.wide_.data() : nullptr),
         size_(column.size_),
-        divisor_(column.divisor_) {}
+        divisor_(DecimalColumn::kPowersOfTen[column.decimals_]) {}
   ColumnValues(std::span<const double> values) : wide_(values.data()), size_(values.size()) {}
   ColumnValues(const std::vector<double>& values) : ColumnValues(std::span<const double>(values)) {}
 

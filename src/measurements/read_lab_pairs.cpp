@@ -131,13 +131,13 @@ void PrepareTablePages(void* data, std::size_t bytes) {
   constexpr std::uintptr_t kPiece = std::uintptr_t{1} << 20;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t end = begin + bytes;
-  const std::uintptr_t first = begin / kPiece;
-  const std::uintptr_t pieces = bytes == 0 ? 0 : (end - 1) / kPiece - first + 1;
   if (bytes <= kPiece) {
     // Few pages are set up at once on this thread: pieces would only wake the helpers.
     platform::AdviseLargeTable(data, bytes);
     return;
   }
+  const std::uintptr_t first = begin / kPiece;
+  const std::uintptr_t pieces = (end - 1) / kPiece - first + 1;
   accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
     const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
     const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
@@ -348,8 +348,7 @@ inline const char* FastNumber(const char* p, const char* end, char mark, FastVal
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   if (p == end) return nullptr;
-  const bool begins =
-      (*p >= '0' && *p <= '9') || (*p == mark && p + 1 < end && p[1] >= '0' && p[1] <= '9');
+  const bool begins = IsDigit(*p) || (*p == mark && p + 1 < end && IsDigit(p[1]));
   if (!begins) return nullptr;
   {
     const char* q = p;
