@@ -29,7 +29,8 @@ if(HARTMANN_FIT_SANITIZE)
   target_compile_options(hartmann_fit_options INTERFACE ${hartmann_fit_sanitizer_flags} -g)
   target_link_options(hartmann_fit_options INTERFACE ${hartmann_fit_sanitizer_flags})
   if(HARTMANN_FIT_FUZZ)
-    target_compile_options(hartmann_fit_options INTERFACE -fsanitize=fuzzer-no-link)
+    target_compile_options(hartmann_fit_options INTERFACE -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage_ignorelist.txt)
   endif()
 
   # What every test run gets: stop at the first report with an abort, which no test can
