@@ -81,7 +81,10 @@ std::atomic<bool> round_running{false};
 }  // namespace
 
 void ForEachChunk(std::int64_t count, const std::function<void(std::int64_t)>& work) {
-  const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+  // Asked once: the system answers from a file of its own, read anew at each asking, and a
+  // report of many small files hands out work several times for each of them.
+  static const auto cores =
+      static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
   const std::int64_t threads = std::min(cores, count);
   if (threads <= 1 || round_running.exchange(true)) {
     for (std::int64_t k = 0; k < count; ++k) work(k);
