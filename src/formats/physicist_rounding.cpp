@@ -1,5 +1,6 @@
 #include "formats/physicist_rounding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -8,18 +9,31 @@
 namespace hartmann {
 namespace {
 
-// The exact decimal digits of a finite value: |value| = 0.d1 d2 d3 ... * 10^point. A double
-// has at most 767 significant decimal digits, so 800 of them are exact.
+// The exact decimal digits of a finite value: |value| = 0.d1 d2 d3 ... * 10^point.
 struct ExactDecimal {
   bool negative = false;
   std::string digits;  // without trailing zeros; "0" for zero
   int point = 0;
 };
 
+// At least as many significant digits as the exact decimal expansion of a finite value has.
+// The value is m · 2^e with an integer m below 2^53: for e ≥ 0 an integer below 2^(53 + e),
+// of at most 17 + 0.302 e digits; for e < 0 the integer m · 5^-e shifted by -e decimal places,
+// of at most 17 + 0.699 (-e) digits. Digits asked beyond the expansion are zeros; no double
+// needs more than 767, and most need about fifty, which is what makes the numbers of a report
+// quick to write.
+int ExactDigitsBound(double value) {
+  int exponent = 0;
+  std::frexp(value, &exponent);  // |value| = f · 2^exponent with 0.5 ≤ f < 1
+  const int e = exponent - 53;
+  const int bound = e >= 0 ? 17 + (e * 30103 + 99999) / 100000 : 17 + (-e * 69898 + 99999) / 100000;
+  return std::min(bound, 800);
+}
+
 ExactDecimal Decompose(double value) {
   char text[900];
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 800);
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                    ExactDigitsBound(value) - 1);
   std::string_view s(text, static_cast<std::size_t>(result.ptr - text));
   ExactDecimal d;
   if (s.front() == '-') {
@@ -34,7 +48,7 @@ ExactDecimal Decompose(double value) {
   int exponent = 0;
   std::from_chars(exponent_text, s.data() + s.size(), exponent);
   d.point = exponent + 1;
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  d.digits.resize(std::max<std::size_t>(1, d.digits.find_last_not_of('0') + 1));
   return d;
 }
 

@@ -62,6 +62,28 @@ TEST(PhysicistRounding, RoundToDecimalPlace) {
   EXPECT_EQ(RoundToDecimalPlace(1e20, -1), "100000000000000000000.0");
 }
 
+// Far beyond a double's seventeen digits every digit of the exact value is there to round: the
+// exact 0.1 of a double ends in ...015625 at the 55th decimal, the smallest subnormal 2^-1074
+// has 751 significant digits, 2^1023 is an integer of 308 (digits from an exact decimal
+// library).
+TEST(PhysicistRounding, EveryDigitOfTheExactValue) {
+  EXPECT_EQ(RoundToDecimalPlace(0.1, -60),
+            "0.100000000000000005551115123125782702118158340454101562500000");
+  EXPECT_EQ(RoundToDecimalPlace(0.1, -54),  // a tie at the 55th decimal goes to the even 2
+            "0.100000000000000005551115123125782702118158340454101562");
+  const std::string tiny = RoundToDecimalPlace(std::ldexp(1.0, -1074), -1074);
+  EXPECT_EQ(tiny.size(), 1076u);
+  EXPECT_EQ(tiny.substr(320, 20), "00000494065645841246");
+  EXPECT_EQ(tiny.substr(tiny.size() - 30), "538682506419718265533447265625");
+  const std::string huge = RoundToDecimalPlace(std::ldexp(1.0, 1023), 0);
+  EXPECT_EQ(huge.size(), 308u);
+  EXPECT_EQ(huge.substr(0, 20), "89884656743115795386");
+  EXPECT_EQ(huge.substr(huge.size() - 20), "17678164812112068608");
+  const std::string tens = RoundToDecimalPlace(-std::ldexp(1.0, 1023), 1);
+  EXPECT_EQ(tens.substr(0, 5), "-8988");
+  EXPECT_EQ(tens.substr(tens.size() - 20), "17678164812112068610");
+}
+
 TEST(NumberText, ShortestTextsReadBackToTheSameValue) {
   EXPECT_EQ(ShortestFloat(1.4989675f), "1.4989675");
   EXPECT_EQ(ShortestFloat(0.1f), "0.1");
