@@ -230,6 +230,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   line.options.strict = given.count("strict") > 0;
   line.options.scale_errors = given.count("scale-errors") > 0;
   line.options.compare = given.count("compare") > 0;
+  line.options.max_iterations_given = given.count("max-iterations") > 0;
   if (!report) {
     if (!first_report_option.empty()) {
       return fail("--" + first_report_option + " geht nur mit --report");

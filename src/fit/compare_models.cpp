@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -290,6 +291,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
       order.empty() ? data : FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale};
   ClimbOptions climb;
   climb.first = fit_options;
+  for (std::int64_t* stage : {&climb.screen_iterations, &climb.settle_iterations,
+                              &climb.upper_iterations, &climb.all_iterations}) {
+    *stage = std::min(*stage, options.max_iterations);
+  }
   SellmeierFits sellmeier;
   bool sellmeier_fitted = false;
 

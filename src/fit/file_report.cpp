@@ -244,7 +244,9 @@ FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& 
     LeastSquaresFit hartmann = r.double_fit.fit;
     if (!r.has_fit) hartmann.end = LeastSquaresEnd::kNoMinimum;
     r.has_comparison = true;
-    r.comparison = CompareModels(data, r.unit.unit, &hartmann, CompareOptions{});
+    CompareOptions compare;
+    if (options.max_iterations_given) compare.max_iterations = options.max_iterations;
+    r.comparison = CompareModels(data, r.unit.unit, &hartmann, compare);
   }
   return r;
 }

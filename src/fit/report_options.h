@@ -36,6 +36,9 @@ struct ReportOptions {
   bool residuals = false;
   std::int64_t iterations = 0;  // exactly this many, without a convergence test (0: not given)
   std::int64_t max_iterations = 100;
+  // --max-iterations was given: it bounds every fit of the comparison as well, which
+  // otherwise takes the bounds of its own (CompareOptions).
+  bool max_iterations_given = false;
   std::u16string plot_file;  // --plot (one data file)
   std::u16string plot_dir;   // --plot-dir
 };

@@ -38,6 +38,7 @@ TEST(CommandLine, OptionValuesInBothForms) {
   EXPECT_EQ(o.unit, UnitChoice::kMicrometre);
   EXPECT_TRUE(o.residuals);
   EXPECT_EQ(o.max_iterations, 7);
+  EXPECT_TRUE(o.max_iterations_given);
   EXPECT_EQ(o.iterations, 0);
   EXPECT_EQ(o.plot_dir, u"pics");
   ASSERT_EQ(o.at.size(), 5u);
@@ -48,7 +49,9 @@ TEST(CommandLine, OptionValuesInBothForms) {
   EXPECT_EQ(o.at[2].written, "632.8");
   EXPECT_EQ(o.at[3].line, "C'");  // a typographic apostrophe reads as '
   EXPECT_EQ(o.at[4].x, 1000.0);
-  EXPECT_EQ(ParseCommandLine(Words({u"--report", u"x"})).options.max_iterations, 100);
+  const ReportOptions defaults = ParseCommandLine(Words({u"--report", u"x"})).options;
+  EXPECT_EQ(defaults.max_iterations, 100);
+  EXPECT_FALSE(defaults.max_iterations_given);
 }
 
 TEST(CommandLine, UsageErrorsNameTheProblem) {

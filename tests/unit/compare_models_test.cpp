@@ -82,6 +82,38 @@ TEST(CompareModels, TheGlassesOwnFormulaIsFoundAgainAndWins) {
   EXPECT_EQ(s3.delta_aicc, 0.0);
 }
 
+// A bound on the iterations holds for every stage of the comparison's fits: on the curve of a
+// glass that is none of the catalogue's starts, the three-term Sellmeier fit, which reaches it
+// unbounded, is left short of it.
+TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
+  const double b[3] = {1.2, 0.3, 0.9};
+  const double c[3] = {0.008, 0.03, 90.0};
+  Pairs glass;
+  for (int i = 0; i < 60; ++i) {
+    const double nm = 400.0 + 20.0 * i;
+    const double l2 = nm * nm / 1e6;
+    double n2 = 1.0;
+    for (int t = 0; t < 3; ++t) n2 += b[t] * l2 / (l2 - c[t]);
+    glass.x.push_back(nm);
+    glass.n.push_back(std::sqrt(n2));
+  }
+  const ModelComparison free = CompareModels(glass.Data(), XUnit::kNanometre, nullptr, {});
+  CompareOptions bounded;
+  bounded.max_iterations = 2;
+  const ModelComparison short_of_it =
+      CompareModels(glass.Data(), XUnit::kNanometre, nullptr, bounded);
+  for (const ComparedModel& m : short_of_it.models) {
+    SCOPED_TRACE(m.model->name);
+    EXPECT_LE(m.fit.iterations, 2);
+  }
+  const ComparedModel& s3 = Entry(free, "sellmeier3");
+  EXPECT_GT(s3.fit.iterations, 2);
+  EXPECT_LT(s3.m0, 1e-12);
+  EXPECT_GT(Entry(short_of_it, "sellmeier3").ss, 1e6 * s3.ss);
+  // The linear formulas take one step either way.
+  EXPECT_EQ(Entry(short_of_it, "cauchy").ss, Entry(free, "cauchy").ss);
+}
+
 TEST(CompareModels, HartmannsFormulaOnItsOwnCurve) {
   Pairs p;
   for (int i = 0; i < 30; ++i) {
