@@ -399,7 +399,9 @@ const std::vector<std::vector<std::u16string>> kOptionSets = {
     {u"--unit", u"nm", u"--residuals"},
     {u"--max-iterations", u"5"},
     {u"--iterations", u"2", u"--residuals"},
-    {u"--compare", u"--at", u"e"},
+    // Every fit of the comparison from each of its many starts: ten iterations take each of
+    // them down its paths as a hundred would, in a tenth of the time.
+    {u"--compare", u"--max-iterations", u"10", u"--at", u"e"},
     {u"--columns", u"2,1"},
     {u"--columns", u"1,2,3", u"--at", u"C',-1e300,0"},
     {u"--unit", u"um", u"--residuals", u"--at", u"i,t"},
