@@ -318,7 +318,13 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       }
       Parameters next = fit.p;
       for (std::size_t j = 0; j < k; ++j) next[j] += step[j];
-      Evaluation trial = Evaluate(model, data, next, true);
+      // While the damping is on, trials are often rejected, and their sum alone says so: the
+      // triangle, most of an evaluation's work, is built only for a step that may be taken
+      // (the sum is the same either way).
+      Evaluation trial = Evaluate(model, data, next, lambda == 0.0);
+      if (lambda != 0.0 && trial.finite && trial.ss <= e.ss + e.rounding + trial.rounding) {
+        trial = Evaluate(model, data, next, true);
+      }
       const bool usable = trial.finite && FullRank(trial.r, k);
       if (usable && trial.ss < e.ss) {
         taken = true;
