@@ -316,8 +316,10 @@ def fit(x, n):
             return out
         start_ss = ss
         p, inverse, ss, steps = polish(x, n, p)
-        # ss in double is good to 1e-9 and to the rounding of n itself.
-        floor = size * (4 * math.ulp(float(np.abs(n).max()))) ** 2
+        # ss in double is good to 1e-9 and to the rounding of n itself: each residual r is
+        # off by up to u = 4 ulp of n, its square by 2 |r| u + u², and Σ |r| ≤ √(N ss).
+        u = 4 * math.ulp(float(np.abs(n).max()))
+        floor = 2 * u * math.sqrt(size * start_ss) + size * u ** 2
         if ss > mpmath.mpf(start_ss) * (1 + mpmath.mpf("1e-9")) + floor:
             raise RuntimeError("the polish went uphill from the best start")
         s2 = ss / (size - 3)

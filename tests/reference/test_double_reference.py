@@ -104,10 +104,21 @@ NOISY = [
     ("six pairs, a flint", 1.7306, 19.17, 233.46, [436, 480, 520, 560, 600, 656], 3e-5, 4),
 ]
 
+NOISY_FILES = []
+for name, n0, c, x0, xs, noise, seed in NOISY:
+    rng = random.Random(seed)
+    lines = ["%d,%.6f" % (x, n0 + c / (x - x0) + rng.gauss(0, noise)) for x in xs]
+    NOISY_FILES.append((name, lines, seed))
+# Fused silica to six decimals at four wavelengths in µm: Hartmann's formula leaves residuals
+# of 10^-8, and the sum of squares in double is good only to their rounding (2 |r| ulp a
+# pair), far above the square of an ulp: the polish may end above the double sum of its start
+# by that much without going uphill.
+NOISY_FILES.append(("four silica pairs in µm, residuals of 1e-8",
+                    ["0.4000,1.441856", "0.5000,1.436474", "0.6000,1.433560", "0.7000,1.431733"],
+                    5))
+
 with mpmath.workdps(40):
-    for name, n0, c, x0, xs, noise, seed in NOISY:
-        rng = random.Random(seed)
-        lines = ["%d,%.6f" % (x, n0 + c / (x - x0) + rng.gauss(0, noise)) for x in xs]
+    for name, lines, seed in NOISY_FILES:
         x, n = pairs_of(lines)
         r = ref.fit(x, n)
         check(r["minimum"], "%s: no minimum (%s)" % (name, r.get("reason")))
