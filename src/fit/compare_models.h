@@ -55,7 +55,7 @@ struct ModelComparison {
 
 struct CompareOptions {
   // Iterations of each start; the larger samples and all pairs take few more (ClimbOptions).
-  // Below those few, the bound of every stage of the climb.
+  // A bound below a stage's own few shortens that stage to it.
   std::int64_t max_iterations = 1000;
   // The many starts of Schott's and the Sellmeier formulas run on this many pairs, evenly
   // spaced in order of x; the best are then fitted on samples ten times larger each, and on

@@ -298,6 +298,10 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
   double lambda = 0.0;
   bool level_step = false;       // the last step taken lowered ss only within its rounding
   bool full_step_tried = false;  // a damped step was level, so the full step was tried here
+  // A trial's sum is no higher than the current one but for the rounding of both.
+  const auto level = [&e](const Evaluation& trial) {
+    return trial.ss <= e.ss + e.rounding + trial.rounding;
+  };
   while (true) {
     Solve(e.r, k, delta);
     if (options.test_convergence && StepIsSmall(e, fit.p, delta, k, size)) {
@@ -322,7 +326,7 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
       // triangle, most of an evaluation's work, is built only for a step that may be taken
       // (the sum is the same either way).
       Evaluation trial = Evaluate(model, data, next, lambda == 0.0);
-      if (lambda != 0.0 && trial.finite && trial.ss <= e.ss + e.rounding + trial.rounding) {
+      if (lambda != 0.0 && trial.finite && level(trial)) {
         trial = Evaluate(model, data, next, true);
       }
       const bool usable = trial.finite && FullRank(trial.r, k);
@@ -330,7 +334,7 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
         taken = true;
         level_step = false;
         lambda = lambda < 1e-9 ? 0.0 : lambda / 10.0;
-      } else if (usable && lambda == 0.0 && trial.ss <= e.ss + e.rounding + trial.rounding) {
+      } else if (usable && lambda == 0.0 && level(trial)) {
         // A full step that changes ss by no more than rounding: the minimum is reached to the
         // digits the sum has. Taken once, so that the step after it can say so.
         if (level_step && options.test_convergence) {
@@ -338,8 +342,7 @@ LeastSquaresFit FitLeastSquares(const Model& model, const FitData& data, const P
         }
         taken = true;
         level_step = true;
-      } else if (usable && lambda > 0.0 && !full_step_tried &&
-                 trial.ss <= e.ss + e.rounding + trial.rounding) {
+      } else if (usable && lambda > 0.0 && !full_step_tried && level(trial)) {
         // A damped step that changes ss by no more than rounding: the fit is at its minimum
         // with damping left over from the way there. More damping would only shorten the
         // steps until the fit gave up there as not converged; the full step decides instead.
