@@ -36,7 +36,7 @@ set(HARTMANN_FIT_TEST_TIMEOUT 300 CACHE STRING "Seconds one test program may run
 function(hartmann_fit_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE hartmann_fit_core GTest::gtest_main ${ARG_LIBRARIES})
+  target_link_libraries(${name} PRIVATE hartmann_fit_interactive hartmann_fit_lab_files GTest::gtest_main ${ARG_LIBRARIES})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${HARTMANN_FIT_TEST_TIMEOUT})
 endfunction()

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../tests/support/memory_file_access.h"
-#include "measurements/read_lab_pairs.h"
+#include "lab_files/read_lab_pairs.h"
 #include "text/utf8.h"
 
 namespace {

@@ -3,7 +3,24 @@
 #include <cstdint>
 
 #include "accelerated/bulk_lines.h"
-#include "adjustment/iteration_result.h"
+
+namespace hartmann {
+
+// The sums of the normal equations over all pairs (only the upper triangle), ll the sum of
+// squared residuals; the stage suffix _1 follows the elimination of n0, _2 that of c.
+struct NormalSums {
+  float a12 = 0.0f;
+  float a13 = 0.0f;
+  float b1 = 0.0f;
+  float a22 = 0.0f;
+  float a23 = 0.0f;
+  float b2 = 0.0f;
+  float a33 = 0.0f;
+  float b3 = 0.0f;
+  float ll = 0.0f;
+};
+
+}  // namespace hartmann
 
 namespace hartmann::accelerated {
 

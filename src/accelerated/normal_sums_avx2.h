@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "accelerated/avx2.h"
-#include "adjustment/iteration_result.h"
+#include "accelerated/normal_sums.h"
 
 namespace hartmann::accelerated {
 

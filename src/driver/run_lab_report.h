@@ -6,8 +6,8 @@
 #include "fit/file_report.h"
 #include "fit/report_options.h"
 #include "formats/report_output.h"
+#include "lab_files/pair_table.h"
 #include "measurements/measurement_table.h"
-#include "measurements/pair_table.h"
 
 namespace hartmann {
 

@@ -2,8 +2,8 @@
 
 #include "driver/command_line.h"
 #include "driver/help_text.h"
-#include "driver/run_hartmann_fit.h"
 #include "driver/run_lab_report.h"
+#include "interactive/run_hartmann_fit.h"
 #include "platform/standard_streams.h"
 
 namespace hartmann {

@@ -13,9 +13,9 @@
 #include "fit/no_fit_reason.h"
 #include "fit/report_options.h"
 #include "fit/unit_of_x.h"
+#include "lab_files/pair_table.h"
+#include "lab_files/read_description.h"
 #include "measurements/load_notes.h"
-#include "measurements/pair_table.h"
-#include "measurements/read_description.h"
 
 namespace hartmann {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "measurements/decimal_column.h"
+#include "lab_files/decimal_column.h"
 
 namespace hartmann {
 

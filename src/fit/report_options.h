@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "measurements/read_description.h"
+#include "lab_files/read_description.h"
 
 namespace hartmann {
 

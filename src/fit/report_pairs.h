@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "lab_files/pair_table.h"
 #include "measurements/measurement_table.h"
-#include "measurements/pair_table.h"
 
 namespace hartmann {
 

@@ -9,7 +9,7 @@
 #include "formats/note_texts.h"
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
-#include "measurements/read_description_wording.h"
+#include "lab_files/read_description_wording.h"
 #include "text/utf8.h"
 
 namespace hartmann {

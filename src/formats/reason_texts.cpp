@@ -4,7 +4,7 @@
 
 #include "fit/parameter_cycle.h"
 #include "formats/number_text.h"
-#include "measurements/read_description_wording.h"
+#include "lab_files/read_description_wording.h"
 #include "text/counted.h"
 #include "text/utf8.h"
 

@@ -12,8 +12,8 @@
 #include "formats/number_text.h"
 #include "formats/physicist_rounding.h"
 #include "formats/reason_texts.h"
+#include "lab_files/read_description_wording.h"
 #include "measurements/note_wording.h"
-#include "measurements/read_description_wording.h"
 #include "text/counted.h"
 #include "text/utf8.h"
 

@@ -7,7 +7,7 @@
 
 #include "adjustment/model_parameters.h"
 #include "fit/data_summary.h"
-#include "measurements/decimal_column.h"
+#include "lab_files/decimal_column.h"
 #include "measurements/measurement_table.h"
 #include "picture/fit_plot_ticks.h"
 

@@ -1,6 +1,6 @@
 // A column of numbers read from a file gives back each number bit for bit, whether it keeps
 // them as counts of decimals or has had to turn to doubles, and whichever way it was filled.
-#include "measurements/decimal_column.h"
+#include "lab_files/decimal_column.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/format_decimal.h"
+#include "interactive/format_decimal.h"
 
 #include <gtest/gtest.h>
 

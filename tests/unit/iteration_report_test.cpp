@@ -1,4 +1,4 @@
-#include "driver/iteration_report.h"
+#include "interactive/iteration_report.h"
 
 #include <gtest/gtest.h>
 

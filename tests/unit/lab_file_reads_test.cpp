@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../support/memory_file_access.h"
-#include "measurements/read_lab_pairs.h"
+#include "lab_files/read_lab_pairs.h"
 
 namespace hartmann {
 namespace {

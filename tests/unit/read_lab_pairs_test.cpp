@@ -1,7 +1,7 @@
 // The report's lenient reading: each dialect a lab's program writes gives exactly the pairs
 // of its plain twin, and files that cannot be read unambiguously give a named line or an
 // error instead of wrong pairs.
-#include "measurements/read_lab_pairs.h"
+#include "lab_files/read_lab_pairs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "measurements/read_description_wording.h"
+#include "lab_files/read_description_wording.h"
 #include "temp_file.h"
 #include "text/utf8.h"
 

@@ -1,6 +1,6 @@
 // The report's strict reading: the interactive program's line rules and notes, each number to
 // the nearest double. Rounded to float, its pairs are the interactive reader's.
-#include "measurements/read_strict_pairs.h"
+#include "lab_files/read_strict_pairs.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measurements/read_description.h"
+#include "lab_files/read_description.h"
 
 // How a lab file is written, found once from its first lines: the separator, the decimal mark,
 // the columns to read and the heading that names them.

@@ -1,4 +1,4 @@
-#include "driver/load_note_text.h"
+#include "interactive/load_note_text.h"
 
 #include <algorithm>
 #include <cmath>

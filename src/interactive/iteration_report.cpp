@@ -1,6 +1,6 @@
-#include "driver/iteration_report.h"
+#include "interactive/iteration_report.h"
 
-#include "driver/format_decimal.h"
+#include "interactive/format_decimal.h"
 #include "platform/console.h"
 #include "platform/message_box.h"
 

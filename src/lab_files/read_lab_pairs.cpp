@@ -1,4 +1,4 @@
-#include "measurements/read_lab_pairs.h"
+#include "lab_files/read_lab_pairs.h"
 
 #include <fast_float/fast_float.h>
 
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "accelerated/parallel_chunks.h"
-#include "measurements/find_lab_dialect.h"
-#include "measurements/lab_fields.h"
+#include "lab_files/find_lab_dialect.h"
+#include "lab_files/lab_fields.h"
 #include "measurements/load_notes.h"
 #include "measurements/text_reader.h"
 #include "platform/table_memory.h"

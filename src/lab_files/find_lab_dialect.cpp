@@ -1,13 +1,13 @@
-#include "measurements/find_lab_dialect.h"
+#include "lab_files/find_lab_dialect.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
 
-#include "measurements/lab_fields.h"
+#include "lab_files/lab_fields.h"
+#include "lab_files/read_description_wording.h"
 #include "measurements/load_notes.h"
-#include "measurements/read_description_wording.h"
 #include "text/utf8.h"
 
 namespace hartmann {

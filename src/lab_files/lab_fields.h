@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measurements/read_description.h"
+#include "lab_files/read_description.h"
 
 // The pieces of a lab file's line for the report's lenient reading: its fields, its numbers,
 // and what kind of line it is before any dialect is known.

@@ -1,4 +1,4 @@
-#include "measurements/decimal_column.h"
+#include "lab_files/decimal_column.h"
 
 #include <algorithm>
 #include <bit>

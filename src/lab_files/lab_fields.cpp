@@ -1,4 +1,4 @@
-#include "measurements/lab_fields.h"
+#include "lab_files/lab_fields.h"
 
 #include <fast_float/fast_float.h>
 

@@ -1,4 +1,4 @@
-#include "measurements/read_strict_pairs.h"
+#include "lab_files/read_strict_pairs.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "measurements/read_description_wording.h"
+#include "lab_files/read_description_wording.h"
 #include "text/counted.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "lab_files/pair_table.h"
 #include "measurements/load_notes.h"
-#include "measurements/pair_table.h"
 #include "measurements/read_measurement_file.h"
 
 namespace hartmann {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "measurements/decimal_column.h"
+#include "lab_files/decimal_column.h"
 
 namespace hartmann {
 

@@ -1,4 +1,4 @@
-#include "measurements/pair_table.h"
+#include "lab_files/pair_table.h"
 
 #include <algorithm>
 #include <cstddef>

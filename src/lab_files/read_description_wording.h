@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "measurements/read_description.h"
+#include "lab_files/read_description.h"
 
 // The words for what the lenient reading found: German for the text report and the messages,
 // stable English keys for JSON.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "measurements/pair_table.h"
-#include "measurements/read_description.h"
+#include "lab_files/pair_table.h"
+#include "lab_files/read_description.h"
 #include "measurements/read_measurement_file.h"
 
 namespace hartmann {
