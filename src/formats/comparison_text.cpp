@@ -29,14 +29,6 @@ std::string Right(const std::string& text, std::size_t width) {
   return columns < width ? std::string(width - columns, ' ') + text : text;
 }
 
-// For the verdict sentence: the decimal comma of German prose.
-std::string Comma(std::string text) {
-  for (char& c : text) {
-    if (c == '.') c = ',';
-  }
-  return text;
-}
-
 std::string ValueWithError(double value, double error) {
   if (const auto text = FormatWithError(value, error)) return *text;
   if (error == 0.0 && std::isfinite(value)) return SignificantDigits(value, 9) + " ± 0";
@@ -82,19 +74,19 @@ std::string RunsP(const ResidualTests& t) {
 
 // p for the sentence: two significant digits, below 0.0001 as a bound.
 std::string RunsPSentence(double p) {
-  if (p < 0.0001) return "p < 0,0001";
-  return "p = " + Comma(SignificantDigits(p, 2));
+  if (p < 0.0001) return "p < 0.0001";
+  return "p = " + SignificantDigits(p, 2);
 }
 
 std::string Delta(double delta) {
   if (!std::isfinite(delta)) return "∞";
-  return Comma(FixedDecimals(delta, delta >= 100.0 ? 0 : 1));
+  return FixedDecimals(delta, delta >= 100.0 ? 0 : 1);
 }
 
 // How many times larger: two significant digits, whole from 10 on.
 std::string Times(double ratio) {
   if (!std::isfinite(ratio)) return "unendlich";
-  return Comma(ratio >= 10.0 ? FixedDecimals(ratio, 0) : SignificantDigits(ratio, 2));
+  return ratio >= 10.0 ? FixedDecimals(ratio, 0) : SignificantDigits(ratio, 2);
 }
 
 }  // namespace

@@ -53,17 +53,9 @@ std::string NoFitText(const FileReport& r) {
 
 namespace {
 
-// A number in a German sentence: the decimal comma.
-std::string GermanNumber(std::string text) {
-  for (char& ch : text) {
-    if (ch == '.') ch = ',';
-  }
-  return text;
-}
-
 std::string PValue(double p) {
   if (p < 1e-6) return "p < 10⁻⁶";
-  return "p = " + GermanNumber(SignificantDigits(p, 2));
+  return "p = " + SignificantDigits(p, 2);
 }
 
 }  // namespace
@@ -71,7 +63,7 @@ std::string PValue(double p) {
 std::string ChiSquareVerdict(const FileReport& r) {
   const double p = r.chi2_p;
   if (std::isnan(p)) return "Ohne Freiheitsgrade sagt χ² nichts über die Unsicherheiten.";
-  const std::string ratio = GermanNumber(SignificantDigits(std::sqrt(r.chi2_dof), 2));
+  const std::string ratio = SignificantDigits(std::sqrt(r.chi2_dof), 2);
   if (p < 0.01) {
     return "Die Streuung ist " + ratio + "-mal größer als angegeben (" + PValue(p) + ")";
   }

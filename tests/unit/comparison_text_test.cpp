@@ -61,28 +61,28 @@ TEST(ComparisonVerdict, OneSentenceOnHartmannsFormula) {
   const Case cases[] = {
       {"close to the best, residuals without system",
        {{"hartmann", 1.2, 2e-6, true, 0.41}, {"cauchy", 0.0, 1.9e-6, true, 0.5}},
-       "Die Hartmann-Formel beschreibt diese Daten (ΔAICc 1,2 zur besten; Residuen ohne System, "
-       "Runs-Test p = 0,41)."},
+       "Die Hartmann-Formel beschreibt diese Daten (ΔAICc 1.2 zur besten; Residuen ohne System, "
+       "Runs-Test p = 0.41)."},
       {"waves, far behind three Sellmeier terms",
        {{"hartmann", 212.0, 4e-5, true, 0.0004}, {"sellmeier3", 0.0, 1e-6, true, 0.3}},
        "Die Hartmann-Formel reicht hier nicht: ihre Residuen laufen in Wellen (Runs-Test "
-       "p = 0,0004) und sind 40-mal größer als die der Sellmeier-Formel (3 Terme, ΔAICc 212)."},
+       "p = 0.0004) und sind 40-mal größer als die der Sellmeier-Formel (3 Terme, ΔAICc 212)."},
       {"the best itself",
        {{"hartmann", 0.0, 2e-6, true, 0.7}, {"schott", 3.5, 1.9e-6, true, 0.5}},
        "Die Hartmann-Formel beschreibt diese Daten (die beste nach AICc; Residuen ohne System, "
-       "Runs-Test p = 0,7)."},
+       "Runs-Test p = 0.7)."},
       {"the best, but in waves",
        {{"hartmann", 0.0, 2e-6, true, 1e-9}, {"schott", 3.5, 1.9e-6, true, 0.5}},
        "Die Hartmann-Formel passt von den sechs am besten, aber ihre Residuen laufen in Wellen "
-       "(Runs-Test p < 0,0001): keine der Formeln beschreibt diese Daten ganz."},
+       "(Runs-Test p < 0.0001): keine der Formeln beschreibt diese Daten ganz."},
       {"no system, but far behind",
        {{"hartmann", 25.3, 5e-6, true, 0.2}, {"schott", 0.0, 2e-6, true, 0.5}},
-       "Die Hartmann-Formel reicht hier nicht: ihre Residuen sind 2,5-mal größer als die der "
-       "Schott-Formel (ΔAICc 25,3)."},
+       "Die Hartmann-Formel reicht hier nicht: ihre Residuen sind 2.5-mal größer als die der "
+       "Schott-Formel (ΔAICc 25.3)."},
       {"the only one fitted",
        {{"hartmann", 0.0, 2e-6, true, 0.72}},
        "Die Hartmann-Formel ließ sich als einzige anpassen; ihre Residuen zeigen kein System "
-       "(Runs-Test p = 0,72)."},
+       "(Runs-Test p = 0.72)."},
       {"the only one fitted, no runs test",
        {{"hartmann", 0.0, 2e-6, false, 0.0}},
        "Die Hartmann-Formel ließ sich als einzige anpassen; ihre Residuen zeigen kein System "
