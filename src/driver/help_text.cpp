@@ -1,5 +1,9 @@
 #include "driver/help_text.h"
 
+#include <string>
+
+#include "fit/models.h"
+
 #ifndef HARTMANN_FIT_VERSION
 #error "the build passes the project version as HARTMANN_FIT_VERSION"
 #endif
@@ -7,6 +11,8 @@
 namespace hartmann {
 
 std::string HelpText() {
+  const std::string compare = "  --compare              " + std::string(FormulaCountInGerman()) +
+                              " Dispersionsformeln nebeneinander anpassen\n";
   return "Aufruf: hartmann-fit [DATEI]\n"
          "       hartmann-fit --report [OPTIONEN] DATEI...\n"
          "\n"
@@ -26,8 +32,8 @@ std::string HelpText() {
          "  --strict               jede Zeile als Paar x,n lesen wie das interaktive Programm\n"
          "  --columns X,N[,S]      Spalten für x, n und die Unsicherheit von n (Nummer ab 1\n"
          "                         oder Name aus der Kopfzeile); mit S gewichtet\n"
-         "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n"
-         "  --compare              sechs Dispersionsformeln nebeneinander anpassen\n"
+         "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n" +
+         compare +
          "  --at LISTE             n ± Fehler bei x, Linien i h g F' F e d D C' C r s t\n"
          "  --unit nm|um           Einheit von x (Vorgabe: aus Kopfzeile oder Daten)\n"
          "  --residuals            jedes Paar mit angepasstem n und Residuum auflisten\n"

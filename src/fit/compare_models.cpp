@@ -323,7 +323,7 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
         sellmeier = FitSellmeier(in_micrometres, ladder, climb);
         sellmeier_fitted = true;
       }
-      compared.fit = model.k == 4 ? sellmeier.two : sellmeier.three;
+      compared.fit = model.poles.terms == 2 ? sellmeier.two : sellmeier.three;
     }
     if (compared.skipped.empty() &&
         (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss))) {

@@ -43,10 +43,10 @@ struct Term {
 };
 
 // Where B and C of each term stand in a Sellmeier model's parameters.
-constexpr std::size_t kTwoB[2] = {0, 2};
-constexpr std::size_t kTwoC[2] = {1, 3};
-constexpr std::size_t kThreeB[3] = {0, 1, 2};
-constexpr std::size_t kThreeC[3] = {3, 4, 5};
+const std::size_t* const kTwoB = FindModel("sellmeier2")->poles.b.data();
+const std::size_t* const kTwoC = FindModel("sellmeier2")->poles.c.data();
+const std::size_t* const kThreeB = FindModel("sellmeier3")->poles.b.data();
+const std::size_t* const kThreeC = FindModel("sellmeier3")->poles.c.data();
 
 Parameters TwoTerms(Term t1, Term t2) {
   Parameters p{};
@@ -191,22 +191,27 @@ void AddPoleGridStarts(const FitData& sample, std::vector<Parameters>& two,
 // n² = Σ Aj tj as a model in n², linear in A: the start of Schott's formula.
 void EvaluateSchottSquare(const Parameters& p, std::span<const double> x, double* n2,
                           double* jacobian) {
+  const Model& schott = *FindModel("schott");
   for (std::size_t i = 0; i < x.size(); ++i) {
-    const double l2 = x[i] * x[i];
-    const double q = 1.0 / l2;
-    const double terms[6] = {1.0, l2, q, q * q, q * q * q, q * q * q * q};
+    double terms[kMostParameters];
+    schott.square_terms(x[i], terms);
     double sum = 0.0;
-    for (std::size_t j = 0; j < 6; ++j) sum += p[j] * terms[j];
+    for (std::size_t j = 0; j < schott.k; ++j) sum += p[j] * terms[j];
     n2[i] = sum;
     if (jacobian != nullptr) {
-      for (std::size_t j = 0; j < 6; ++j) jacobian[6 * i + j] = terms[j];
+      for (std::size_t j = 0; j < schott.k; ++j) jacobian[schott.k * i + j] = terms[j];
     }
   }
 }
 
-constexpr Model kSchottSquare = {"schott_n2", "n² = A0 + ...",
-                                 6,           {"A0", "A1", "A2", "A3", "A4", "A5"},
-                                 true,        EvaluateSchottSquare};
+Model SchottSquare() {
+  Model model = *FindModel("schott");
+  model.linear = true;
+  model.kind = FitKind::kLinear;
+  model.evaluate = EvaluateSchottSquare;
+  return model;
+}
+const Model kSchottSquare = SchottSquare();
 
 // Fits from each start on the sample; the best `keep` results, lowest sum first.
 std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sample,

@@ -9,7 +9,8 @@
 
 namespace hartmann {
 
-// The most parameters a dispersion formula has here (Schott's formula and three Sellmeier terms).
+// The most parameters a dispersion formula of the table has; each entry's k is checked
+// against it where the table is written (fit/models.cpp).
 inline constexpr std::size_t kMostParameters = 6;
 using Parameters = std::array<double, kMostParameters>;
 
@@ -22,8 +23,28 @@ struct FitData {
   double x_scale = 1.0;
 };
 
-// A dispersion formula as the least-squares engine sees it. The engine knows nothing else of
-// it: a new formula is one more Model in the table (fit/models.cpp).
+// How the comparison finds a formula's least-squares minimum in n.
+enum class FitKind {
+  kHartmann,      // the report's own fit of Hartmann's formula, in the file's unit
+  kLinear,        // n is linear in the parameters: one least-squares solve
+  kLinearSquare,  // n² is linear in the parameters: solved in n², then least squares in n
+  kPoles,         // n² - 1 is linear in the B of fixed poles C: the poles are searched
+};
+
+// The terms B λ² / (λ² - C) of a formula of poles: where each term's B and C stand in the
+// parameters, and the layouts searched, each as the number of its poles beyond the data
+// (in the infrared; the others lie below it, in the ultraviolet).
+inline constexpr std::size_t kMostTerms = kMostParameters / 2;
+struct PoleLayout {
+  std::size_t terms = 0;
+  std::array<std::size_t, kMostTerms> b{};
+  std::array<std::size_t, kMostTerms> c{};
+  std::array<std::size_t, kMostTerms + 1> infrared{};  // the layouts' counts of infrared poles
+  std::size_t layouts = 0;                             // how many of them are used
+};
+
+// A dispersion formula: everything the report knows of it. A new formula is one more entry
+// in the table (fit/models.cpp); the fits, the texts, JSON, CSV and the picture go over it.
 struct Model {
   std::string_view name;     // "hartmann", "cauchy", ... (JSON, CSV, --compare)
   std::string_view formula;  // "n = n0 + c / (x - x0)"
@@ -34,6 +55,15 @@ struct Model {
   // the gradient of each n with respect to the k parameters: row i at jacobian[i * k]. A value
   // that does not exist (a pole, n^2 below 0) comes out NaN or infinite.
   void (*evaluate)(const Parameters& p, std::span<const double> x, double* n, double* jacobian);
+  FitKind kind = FitKind::kLinear;
+  // kLinearSquare: the k functions of x whose sum with the parameters as weights is n².
+  void (*square_terms)(double x, double* terms) = nullptr;
+  PoleLayout poles;  // kPoles
+  // The formula in a German sentence, in the dative after "als die": "der Cauchy-Formel";
+  // and what tells it from another formula of the same name ("2 Terme, ", or empty).
+  std::string_view german;
+  std::string_view german_note;
+  const char* colour = "";  // its curve in the picture (an SVG colour)
 };
 
 }  // namespace hartmann

@@ -17,4 +17,7 @@ const Model* FindModel(std::string_view name);
 // n = n0 + c / (x - x0), parameters (n0, c, x0), x in the file's unit.
 const Model& HartmannModel();
 
+// How many formulas the table holds, as a German word ("sechs"), for the texts.
+std::string_view FormulaCountInGerman();
+
 }  // namespace hartmann

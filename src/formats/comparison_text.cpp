@@ -35,22 +35,6 @@ std::string ValueWithError(double value, double error) {
   return SignificantDigits(value, 9) + " (Fehler nicht bestimmbar)";
 }
 
-std::string_view GermanName(const ComparedModel& m) {
-  const std::string_view name = m.model->name;
-  if (name == "hartmann") return "der Hartmann-Formel";
-  if (name == "cauchy") return "der Cauchy-Formel";
-  if (name == "conrady") return "der Conrady-Formel";
-  if (name == "schott") return "der Schott-Formel";
-  return "der Sellmeier-Formel";
-}
-
-// "2 Terme, " for the Sellmeier formulas, nothing for the others.
-std::string Terms(const ComparedModel& m) {
-  if (m.model->name == "sellmeier2") return "2 Terme, ";
-  if (m.model->name == "sellmeier3") return "3 Terme, ";
-  return "";
-}
-
 std::string SkipText(const ComparedModel& m) {
   switch (m.skip) {
     case FormulaSkipReason::kFewerPairs:
@@ -111,9 +95,9 @@ std::string ComparisonVerdict(const ModelComparison& comparison) {
   }
   if (&best == &hartmann) {
     if (systematic) {
-      return "Die Hartmann-Formel passt von den sechs am besten, aber ihre Residuen laufen in "
-             "Wellen (" +
-             runs + "): keine der Formeln beschreibt diese Daten ganz.";
+      return "Die Hartmann-Formel passt von den " + std::string(FormulaCountInGerman()) +
+             " am besten, aber ihre Residuen laufen in Wellen (" + runs +
+             "): keine der Formeln beschreibt diese Daten ganz.";
     }
     return "Die Hartmann-Formel beschreibt diese Daten (die beste nach AICc; Residuen ohne "
            "System, " +
@@ -124,8 +108,9 @@ std::string ComparisonVerdict(const ModelComparison& comparison) {
            " zur besten; Residuen ohne System, " + runs + ").";
   }
   const std::string ahead = "sind " + Times(hartmann.residual_rms / best.residual_rms) +
-                            "-mal größer als die " + std::string(GermanName(best)) + " (" +
-                            Terms(best) + "ΔAICc " + Delta(hartmann.delta_aicc) + ")";
+                            "-mal größer als die " + std::string(best.model->german) + " (" +
+                            std::string(best.model->german_note) + "ΔAICc " +
+                            Delta(hartmann.delta_aicc) + ")";
   if (systematic) {
     return "Die Hartmann-Formel reicht hier nicht: ihre Residuen laufen in Wellen (" + runs +
            ") und " + ahead + ".";

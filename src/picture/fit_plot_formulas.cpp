@@ -11,16 +11,6 @@
 namespace hartmann::plot {
 namespace {
 
-// One colour each, in the manner of common plotting tools; Hartmann's is the curve's red.
-const char* ColourOf(std::string_view name) {
-  if (name == "hartmann") return kCurveColour;
-  if (name == "cauchy") return "#2ca02c";
-  if (name == "conrady") return "#9467bd";
-  if (name == "schott") return "#8c564b";
-  if (name == "sellmeier2") return "#e377c2";
-  return "#ff7f0e";  // sellmeier3
-}
-
 double FormulaAt(const ComparedModel& m, double x) {
   const double in_unit = x * m.x_scale;
   double n = 0.0;
@@ -56,7 +46,7 @@ std::vector<FormulaTrace> TraceFormulas(const ModelComparison& comparison, const
   for (const std::size_t index : comparison.ranking) {
     const ComparedModel& m = comparison.models[index];
     FormulaTrace trace;
-    trace.colour = ColourOf(m.model->name);
+    trace.colour = m.model->colour;
     const bool best = static_cast<std::ptrdiff_t>(index) == comparison.best;
     trace.label = std::string(m.model->name) + (best ? " (bestes AICc)" : "");
     std::vector<double> sum(static_cast<std::size_t>(columns), 0.0);

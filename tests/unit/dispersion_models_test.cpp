@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,51 +20,94 @@ double IndexOf(const Model& model, const Parameters& p, double x) {
   return n;
 }
 
-// Parameters of each formula that describe a real glass (λ in µm; Hartmann's in nm).
+// One row a formula, in the order of the table: its name, parameters and how it is fitted,
+// and parameters that describe a real glass (λ in µm; Hartmann's in nm) with n at x worked out
+// by hand from the formula as printed (n as written, in Python).
+struct FormulaRow {
+  std::string name;
+  std::size_t k;
+  FitKind kind;
+  Parameters p;
+  double x;
+  double n;
+};
+
+const FormulaRow kFormulaRows[] = {
+    {"hartmann", 3, FitKind::kHartmann, {1.498968, 7.585, 162.13}, 587.5618, 1.5167969446157998},
+    {"cauchy", 3, FitKind::kLinear, {1.5046, 0.00420, 2.5e-5}, 0.5875618, 1.5169756038798605},
+    {"conrady", 3, FitKind::kLinear, {1.4983, 0.0094, 0.00037}, 0.4861327, 1.52225541002081},
+    {"schott",
+     6,
+     FitKind::kLinearSquare,
+     {2.2718929, -0.010108077, 0.010592509, 0.00020816965, -7.6472538e-06, 4.9240991e-07},
+     0.6562725,
+     1.514323051735776},
+    {"sellmeier2", 4, FitKind::kPoles, {1.2, 0.009, 0.3, 0.05}, 0.45, 1.6291637760599997},
+    {"sellmeier3",
+     6,
+     FitKind::kPoles,
+     {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653},
+     1.55,
+     1.5006520430195947},
+};
+
+TEST(DispersionModels, TheTableHoldsTheFormulasInOrder) {
+  ASSERT_EQ(DispersionModels().size(), std::size(kFormulaRows));
+  std::set<std::string> colours;
+  for (std::size_t m = 0; m < std::size(kFormulaRows); ++m) {
+    const FormulaRow& row = kFormulaRows[m];
+    SCOPED_TRACE(row.name);
+    const Model& model = DispersionModels()[m];
+    EXPECT_EQ(model.name, row.name);
+    EXPECT_EQ(model.k, row.k);
+    EXPECT_EQ(model.kind, row.kind);
+    EXPECT_EQ(model.linear, row.kind == FitKind::kLinear);
+    EXPECT_EQ(FindModel(row.name), &model);
+    for (std::size_t j = 0; j < model.k; ++j) EXPECT_FALSE(model.parameter_names[j].empty());
+    EXPECT_EQ(model.german.rfind("der ", 0), 0u);
+    EXPECT_TRUE(colours.insert(model.colour).second) << "a colour of its own";
+    EXPECT_NEAR(IndexOf(model, row.p, row.x), row.n, 2e-15);
+    if (model.kind == FitKind::kLinearSquare) {
+      // n² is the sum of the parameters times the terms.
+      double terms[kMostParameters];
+      model.square_terms(row.x, terms);
+      double n2 = 0.0;
+      for (std::size_t j = 0; j < model.k; ++j) n2 += row.p[j] * terms[j];
+      EXPECT_NEAR(n2, row.n * row.n, 4e-15);
+    }
+    if (model.kind == FitKind::kPoles) {
+      // Each term's B and C where its names say, every parameter once.
+      std::set<std::size_t> places;
+      for (std::size_t t = 0; t < model.poles.terms; ++t) {
+        const std::string term = std::to_string(t + 1);
+        EXPECT_EQ(model.parameter_names[model.poles.b[t]], "B" + term);
+        EXPECT_EQ(model.parameter_names[model.poles.c[t]], "C" + term);
+        places.insert(model.poles.b[t]);
+        places.insert(model.poles.c[t]);
+      }
+      EXPECT_EQ(places.size(), model.k);
+    }
+  }
+  EXPECT_EQ(&HartmannModel(), &DispersionModels()[0]);
+  EXPECT_EQ(FindModel("laurent"), nullptr);
+}
+
+// Further points where the gradients are checked: each row of the table, and a Cauchy formula
+// without its last term and N-BK7 in the visible.
 struct ModelCase {
   std::string name;
   Parameters p;
   double x;  // where the gradient is checked
 };
 
-const ModelCase kModelCases[] = {
-    {"hartmann", {1.498968, 7.585, 162.13}, 587.5618},
-    {"cauchy", {1.5046, 0.00420, 0.0}, 0.5875618},
-    {"cauchy", {1.5046, 0.00420, 2.5e-5}, 1.2},
-    {"conrady", {1.4983, 0.0094, 0.00037}, 0.4861327},
-    {"schott",
-     {2.2718929, -0.010108077, 0.010592509, 0.00020816965, -7.6472538e-06, 4.9240991e-07},
-     0.6562725},
-    {"sellmeier2", {1.2, 0.009, 0.3, 0.05}, 0.45},
-    {"sellmeier3",
-     {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653},
-     0.5875618},
-    {"sellmeier3",
-     {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653},
-     1.55},
-};
-
-TEST(DispersionModels, TheTableHoldsTheSixFormulasInOrder) {
-  const std::string names[] = {"hartmann", "cauchy",     "conrady",
-                               "schott",   "sellmeier2", "sellmeier3"};
-  const std::size_t ks[] = {3, 3, 3, 6, 4, 6};
-  const bool linear[] = {false, true, true, false, false, false};
-  ASSERT_EQ(DispersionModels().size(), 6u);
-  for (std::size_t m = 0; m < 6; ++m) {
-    SCOPED_TRACE(names[m]);
-    const Model& model = DispersionModels()[m];
-    EXPECT_EQ(model.name, names[m]);
-    EXPECT_EQ(model.k, ks[m]);
-    EXPECT_EQ(model.linear, linear[m]);
-    EXPECT_EQ(FindModel(names[m]), &model);
-    for (std::size_t j = 0; j < model.k; ++j) EXPECT_FALSE(model.parameter_names[j].empty());
-  }
-  EXPECT_EQ(&HartmannModel(), &DispersionModels()[0]);
-  EXPECT_EQ(FindModel("laurent"), nullptr);
-  const Model& two = *FindModel("sellmeier2");
-  EXPECT_EQ(two.parameter_names[1], "C1");
-  const Model& three = *FindModel("sellmeier3");
-  EXPECT_EQ(three.parameter_names[3], "C1");
+std::vector<ModelCase> GradientCases() {
+  std::vector<ModelCase> cases;
+  for (const FormulaRow& row : kFormulaRows) cases.push_back({row.name, row.p, row.x});
+  cases.push_back({"cauchy", {1.5046, 0.00420, 0.0}, 0.5875618});
+  cases.push_back({"sellmeier3",
+                   {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653},
+                   0.5875618});
+  return cases;
 }
 
 TEST(DispersionModels, FormulasGiveTheCataloguesIndices) {
@@ -90,7 +135,7 @@ TEST(DispersionModels, FormulasGiveTheCataloguesIndices) {
 
 // Each gradient against central differences of the model's own n.
 TEST(DispersionModels, GradientsAreTheDerivativesOfN) {
-  for (const ModelCase& c : kModelCases) {
+  for (const ModelCase& c : GradientCases()) {
     SCOPED_TRACE(c.name + " at " + std::to_string(c.x));
     const Model& model = *FindModel(c.name);
     const double xs[3] = {c.x * 0.9, c.x, c.x * 1.1};
