@@ -43,13 +43,16 @@ if(NOT WIN32)
   hartmann_fit_gzip(${packaging_out}/changelog.Debian ${packaging_out}/changelog.Debian.gz)
   # Debian compresses a document of more than 4 kB in its doc folder.
   hartmann_fit_gzip(${PROJECT_SOURCE_DIR}/README.md ${packaging_out}/README.md.gz)
+  # The report's documentation, which --help names where it is installed.
+  hartmann_fit_gzip(${PROJECT_SOURCE_DIR}/docs/report.md ${packaging_out}/report.md.gz)
   add_custom_target(hartmann_fit_documents ALL DEPENDS ${packaging_out}/hartmann-fit.1.gz
-    ${packaging_out}/changelog.Debian.gz ${packaging_out}/README.md.gz)
+    ${packaging_out}/changelog.Debian.gz ${packaging_out}/README.md.gz
+    ${packaging_out}/report.md.gz)
   set(HARTMANN_FIT_MAN_PAGE ${packaging_out}/hartmann-fit.1)
 
   install(FILES ${packaging_out}/hartmann-fit.1.gz DESTINATION share/man/man1)
   install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.Debian.gz
-    ${packaging_out}/README.md.gz DESTINATION ${doc_dir})
+    ${packaging_out}/README.md.gz ${packaging_out}/report.md.gz DESTINATION ${doc_dir})
   install(FILES ${PROJECT_SOURCE_DIR}/examples/n-bk7.csv DESTINATION ${doc_dir}/examples)
   install(FILES ${packaging_dir}/debian/lintian-overrides DESTINATION share/lintian/overrides
     RENAME hartmann-fit)
@@ -73,6 +76,8 @@ if(NOT WIN32)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # Where the README's link points to, and --help names it.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/report.md DESTINATION docs)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/n-bk7.csv DESTINATION examples)
 endif()
 

@@ -56,7 +56,8 @@ echo "-- install rules"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/hartmann-fit lib/hartmann-fit/hartmann-fit-gtk.so \
   share/applications/hartmann-fit.desktop share/man/man1/hartmann-fit.1.gz \
-  share/icons/hicolor/scalable/apps/hartmann-fit.svg share/doc/hartmann-fit/copyright; do
+  share/icons/hicolor/scalable/apps/hartmann-fit.svg share/doc/hartmann-fit/copyright \
+  share/doc/hartmann-fit/report.md.gz; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not put $file in place"
 done
 desktop-file-validate "$scratch/prefix/share/applications/hartmann-fit.desktop"
@@ -75,7 +76,8 @@ contents=$(dpkg-deb -c "$deb")
 doc=./usr/share/doc/hartmann-fit
 for file in ./usr/bin/hartmann-fit ./usr/lib/hartmann-fit/hartmann-fit-gtk.so \
   ./usr/share/applications/hartmann-fit.desktop ./usr/share/man/man1/hartmann-fit.1.gz \
-  $doc/copyright $doc/changelog.Debian.gz $doc/README.md.gz $doc/examples/n-bk7.csv \
+  $doc/copyright $doc/changelog.Debian.gz $doc/README.md.gz $doc/report.md.gz \
+  $doc/examples/n-bk7.csv \
   ./usr/share/icons/hicolor/scalable/apps/hartmann-fit.svg \
   ./usr/share/lintian/overrides/hartmann-fit; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
@@ -181,6 +183,12 @@ expected=$(python3 tests/reference/hartmann_reference.py "$example" 3)
 actual=$(printf '%s\n\n\n' "$example" | timeout 60 "$program" 2>/dev/null)
 [ "$actual" = "$expected" ] || fail "the packaged program prints other lines than expected"
 
+# --help names the report's documentation where the package put it, and it is docs/report.md.
+report_doc="$scratch/root/usr/share/doc/hartmann-fit/report.md.gz"
+help=$(timeout 60 "$program" --help)
+grep -qF "erklärt $report_doc." <<<"$help" || fail "--help does not name $report_doc: $help"
+gzip -dc "$report_doc" | cmp -s - docs/report.md || fail "$report_doc is not docs/report.md"
+
 # The desktop entry as a desktop meets it: GIO knows it opens CSV files, GTK's "open with"
 # dialog lists it with its icon (screenshots, in English and in German), and a CSV file opened
 # with it starts the program in a terminal. ENTRY is the entry; the caller sets PATH and the
@@ -258,6 +266,9 @@ actual=$(printf '%s\n\n\n' "$example" | timeout 60 env -u DISPLAY -u WAYLAND_DIS
   hartmann-fit 2>/dev/null)
 [ "$actual" = "$expected" ] || fail "the installed program prints other lines than expected"
 [ "$(command -v hartmann-fit)" = /usr/bin/hartmann-fit ] || fail "hartmann-fit is not /usr/bin's"
+help=$(timeout 60 hartmann-fit --help)
+grep -qF "erklärt /usr/share/doc/hartmann-fit/report.md.gz." <<<"$help" ||
+  fail "the installed --help does not name /usr/share/doc/hartmann-fit/report.md.gz: $help"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings hartmann-fit >/dev/null 2>"$scratch/man-warnings.txt"
 if [ -s "$scratch/man-warnings.txt" ]; then cat "$scratch/man-warnings.txt"; fail "man warns"; fi
 desktop_checks /usr/share/applications/hartmann-fit.desktop "$here/$build/package-installed"

@@ -3,12 +3,23 @@
 #include <string>
 
 #include "fit/models.h"
+#include "platform/installed_files.h"
+#include "text/utf8.h"
 
 #ifndef HARTMANN_FIT_VERSION
 #error "the build passes the project version as HARTMANN_FIT_VERSION"
 #endif
 
 namespace hartmann {
+namespace {
+
+// The installed copy where there is one; run from a build folder, the one in the sources.
+std::string ReportDocumentName() {
+  const std::u16string installed = platform::InstalledReportDocument();
+  return installed.empty() ? std::string("docs/report.md") : ToUtf8(installed);
+}
+
+}  // namespace
 
 std::string HelpText() {
   const std::string compare = "  --compare              " + std::string(FormulaCountInGerman()) +
@@ -51,7 +62,8 @@ std::string HelpText() {
          "oder nicht konvergiert (die anderen werden trotzdem berichtet), oder die\n"
          "Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n"
          "\n"
-         "Mehr: man hartmann-fit; jede Zahl des Berichts erklärt docs/report.md.\n";
+         "Mehr: man hartmann-fit; jede Zahl des Berichts erklärt " +
+         ReportDocumentName() + ".\n";
 }
 
 std::string VersionText() {

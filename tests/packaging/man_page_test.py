@@ -7,7 +7,10 @@
 - the page has the sections NAME, SYNOPSIS, DESCRIPTION, OPTIONS, FILES, EXIT STATUS and
   EXAMPLES, and its OPTIONS section has one entry for each option of the command line;
 - the options named anywhere in the page are the options named anywhere in the output of
-  `hartmann-fit --help`, and the other way round.
+  `hartmann-fit --help`, and the other way round;
+- the page is filled in (no @NAME@ of the build left: the version is there), and the
+  README's command for reading it before the installation (`man -l build/...`) names this
+  page in a build folder `build`.
 
 Exit status 0 when all hold, 1 when one does not.
 """
@@ -55,8 +58,22 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--man', required=True)
     parser.add_argument('--program', required=True)
+    parser.add_argument('--readme', required=True)
+    parser.add_argument('--build-dir', required=True)
     args = parser.parse_args()
     failures = []
+
+    with open(args.man, encoding='utf-8') as stream:
+        source = stream.read()
+    left = sorted(set(re.findall(r'@[A-Za-z_]+@', source)))
+    if left:
+        failures.append('the page keeps the placeholders %s' % left)
+    with open(args.readme, encoding='utf-8') as stream:
+        commands = re.findall(r'`man -l ([^`]+)`', stream.read())
+    wanted = 'build/' + os.path.relpath(args.man, args.build_dir)
+    if commands != [wanted]:
+        failures.append('the README reads the page before installation with %s, not man -l %s'
+                        % (commands, wanted))
 
     env = dict(os.environ, LC_ALL='C.UTF-8', MANWIDTH='80')
     try:
@@ -68,8 +85,7 @@ def main():
     except FileNotFoundError:
         failures.append('man is not installed (Debian package man-db)')
 
-    with open(args.man, encoding='utf-8') as stream:
-        text = plain_roff(stream.read())
+    text = plain_roff(source)
     if [name for name in sections(text) if name in SECTIONS] != SECTIONS:
         failures.append('sections %s; these must be there in this order: %s'
                         % (sections(text), SECTIONS))
@@ -89,6 +105,11 @@ def main():
     stderr = shown.stderr.decode('utf-8', 'replace')
     if shown.returncode != 0:
         failures.append('--help: exit status %d, standard error:\n%s' % (shown.returncode, stderr))
+    version = subprocess.run([args.program, '--version'], env=program_env,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    version_text = version.stdout.decode('utf-8', 'replace').strip()
+    if not version_text or '"%s"' % version_text not in source:
+        failures.append('the page does not name the version %r' % version_text)
     in_help = set(OPTION_TOKEN.findall(stdout))
     if in_help != in_page:
         failures.append('--help names %s; only in --help: %s; only in the page: %s'

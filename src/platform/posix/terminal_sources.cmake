@@ -1,9 +1,10 @@
-# The terminal's console, file access and output, standard streams, arguments, table memory
-# and dialog stand-ins, shared by the posix and the GTK back ends.
+# The terminal's console, file access and output, standard streams, arguments, table memory,
+# dialog stand-ins and the installed documents, shared by the posix and the GTK back ends.
 set(HARTMANN_FIT_POSIX_TERMINAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/console_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_access_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_output_posix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installed_files_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_arguments_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standard_streams_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_memory_posix.cpp

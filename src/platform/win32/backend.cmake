@@ -6,6 +6,7 @@ target_sources(hartmann_fit_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dialog_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_access_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_output_win32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/installed_files_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_memory_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/redirected_input.cpp

@@ -31,7 +31,7 @@ import win32_dialogs_e2e as dialogs
 options = None
 INSTALL_DIR = "C:\\Program Files\\hartmann-fit"
 INSTALLED_FILES = ["bin/hartmann-fit.exe", "bin/hartmann-fit.com", "LICENSE.txt", "README.md",
-                   "examples/n-bk7.csv", "Uninstall.exe"]
+                   "docs/report.md", "examples/n-bk7.csv", "Uninstall.exe"]
 
 
 def unix_path(windows):
@@ -157,6 +157,7 @@ class InstallerTest(unittest.TestCase):
             self.assertEqual(stream.read().decode("utf-8"), expected)
 
         self.check_version(INSTALL_DIR + "\\bin\\hartmann-fit.com")
+        self.check_help_names_the_report_document(INSTALL_DIR + "\\bin\\hartmann-fit.com")
 
         uninstaller = INSTALL_DIR + "\\Uninstall.exe"
         self.assertEqual(run_detached(["wine", uninstaller, "/S"], 300), 0)
@@ -164,6 +165,22 @@ class InstallerTest(unittest.TestCase):
         wait_for(lambda: not os.path.exists(install_dir), "the installed folder stays")
         wait_for(lambda: not any(os.path.exists(path) for path in shortcuts),
                  "the Start-menu entries stay")
+
+    def check_help_names_the_report_document(self, twin_path):
+        output_path = os.path.join(options.work_dir, "installed-help.out")
+        with open(output_path, "wb") as stdout:
+            twin = subprocess.Popen(["wine", "cmd", "/c", twin_path, "--help"],
+                                    stdin=subprocess.DEVNULL, stdout=stdout,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: twin.poll() is None and os.killpg(twin.pid, 9))
+        self.assertEqual(twin.wait(timeout=dialogs.WAIT_SECONDS), 0)
+        with open(output_path, "rb") as stream:
+            text = stream.read().decode("utf-8")
+        self.assertIn("erklärt %s\\docs\\report.md." % INSTALL_DIR, text)
+        source = os.path.join(os.path.dirname(__file__), "..", "..", "..", "docs", "report.md")
+        with open(source, "rb") as original, open(
+                unix_path(INSTALL_DIR + "\\docs\\report.md"), "rb") as installed:
+            self.assertEqual(installed.read(), original.read())
 
     def check_version(self, twin_path):
         output_path = os.path.join(options.work_dir, "installed-version.out")
