@@ -461,30 +461,32 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   const Json& j = *parsed;
   const hartmann::ReportOptions& o = c.options;
   if (o.residuals) {
-    CheckKeys(j, {"schema", "precision",   "file",          "pairs",        "notes",
-                  "read",   "iterations",  "converged",     "n0",           "c",
-                  "x0",     "n0_error",    "c_error",       "x0_error",     "m0",
-                  "dof",    "weighted",    "errors_scaled", "chi2",         "chi2_dof",
-                  "chi2_p", "correlation", "residual_rms",  "residual_max", "residual_max_line",
-                  "unit",   "at",          "abbe",          "problem",      "residuals"},
+    CheckKeys(j, {"schema",   "precision",   "file",          "pairs",        "notes",
+                  "read",     "iterations",  "converged",     "n0",           "c",
+                  "x0",       "n0_error",    "c_error",       "x0_error",     "m0",
+                  "dof",      "weighted",    "errors_scaled", "chi2",         "chi2_dof",
+                  "chi2_p",   "correlation", "residual_rms",  "residual_max", "residual_max_line",
+                  "unit",     "at",          "abbe",          "problem",      "excluded",
+                  "warnings", "residuals"},
               "the JSON keys stand in the writer's order");
   } else if (o.compare) {
     // --compare adds the formulas side by side and the best of them.
-    CheckKeys(j, {"schema",    "precision",   "file",          "pairs",        "notes",
-                  "read",      "iterations",  "converged",     "n0",           "c",
-                  "x0",        "n0_error",    "c_error",       "x0_error",     "m0",
-                  "dof",       "weighted",    "errors_scaled", "chi2",         "chi2_dof",
-                  "chi2_p",    "correlation", "residual_rms",  "residual_max", "residual_max_line",
-                  "unit",      "at",          "abbe",          "problem",      "models",
-                  "best_model"},
+    CheckKeys(j, {"schema",   "precision",   "file",          "pairs",        "notes",
+                  "read",     "iterations",  "converged",     "n0",           "c",
+                  "x0",       "n0_error",    "c_error",       "x0_error",     "m0",
+                  "dof",      "weighted",    "errors_scaled", "chi2",         "chi2_dof",
+                  "chi2_p",   "correlation", "residual_rms",  "residual_max", "residual_max_line",
+                  "unit",     "at",          "abbe",          "problem",      "excluded",
+                  "warnings", "models",      "best_model"},
               "the JSON keys stand in the writer's order");
   } else {
-    CheckKeys(j, {"schema", "precision",   "file",          "pairs",        "notes",
-                  "read",   "iterations",  "converged",     "n0",           "c",
-                  "x0",     "n0_error",    "c_error",       "x0_error",     "m0",
-                  "dof",    "weighted",    "errors_scaled", "chi2",         "chi2_dof",
-                  "chi2_p", "correlation", "residual_rms",  "residual_max", "residual_max_line",
-                  "unit",   "at",          "abbe",          "problem"},
+    CheckKeys(j, {"schema",  "precision",   "file",          "pairs",        "notes",
+                  "read",    "iterations",  "converged",     "n0",           "c",
+                  "x0",      "n0_error",    "c_error",       "x0_error",     "m0",
+                  "dof",     "weighted",    "errors_scaled", "chi2",         "chi2_dof",
+                  "chi2_p",  "correlation", "residual_rms",  "residual_max", "residual_max_line",
+                  "unit",    "at",          "abbe",          "problem",      "excluded",
+                  "warnings"},
               "the JSON keys stand in the writer's order");
   }
   const Json& schema = Member(j, "schema");
@@ -646,6 +648,25 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   const Json& problem = Member(j, "problem");
   Check(IsNull(problem) || problem.kind == Json::Kind::kString, "problem is a string or null");
   Check(fit || !IsNull(problem), "no fit says why");
+  const Json& excluded = Member(j, "excluded");
+  Check(excluded.kind == Json::Kind::kArray, "excluded is an array");
+  for (const Json& line : excluded.items) Check(IsInteger(line), "an excluded line is a number");
+  const Json& warnings = Member(j, "warnings");
+  Check(warnings.kind == Json::Kind::kArray, "warnings are an array");
+  for (const Json& warning : warnings.items) {
+    CheckKeys(warning, {"code", "text", "lines"}, "a warning's keys");
+    Check(Member(warning, "code").kind == Json::Kind::kString &&
+              !Member(warning, "code").text.empty(),
+          "a warning has its code");
+    Check(Member(warning, "text").kind == Json::Kind::kString &&
+              !Member(warning, "text").text.empty(),
+          "a warning has its sentence");
+    for (const Json& line : Member(warning, "lines").items) {
+      Check(IsInteger(line) && line.number >= 1, "a warning's line counts from 1");
+    }
+  }
+  // Every exit status 1 of the report is listed as a warning.
+  Check(fit || !warnings.items.empty(), "no fit is a warning");
 
   if (o.residuals) {
     const Json& residuals = Member(j, "residuals");
@@ -835,10 +856,11 @@ NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& jso
       "c",          "c_error",   "x0",           "x0_error",   "m0",        "dof",    "corr_n0_c",
       "corr_n0_x0", "corr_c_x0", "residual_rms", "chi2",       "chi2_dof",  "chi2_p", "nd",
       "vd",         "vd_error",  "ne",           "ve",         "ve_error"};
-  Check(header.size() == names.size() + 2 * c.options.at.size() + 2, "one column per value");
+  Check(header.size() == names.size() + 2 * c.options.at.size() + 4, "one column per value");
   for (std::size_t k = 0; k < names.size(); ++k) Check(header[k] == names[k], "the CSV header");
-  Check(header[header.size() - 2] == "problem" && header.back() == "problem_de",
-        "the problem, English and German, in the last columns");
+  Check(header[header.size() - 4] == "excluded" && header[header.size() - 3] == "problem" &&
+            header[header.size() - 2] == "problem_de" && header.back() == "warnings",
+        "the exclusion, the problem in English and German and the warnings' codes last");
   for (const std::string& field : row) Check(ValidUtf8Text(field), "a CSV field is UTF-8");
   Check(row[0] == NameAsUtf8(c.path), "the file as named");
 
@@ -869,8 +891,14 @@ NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& jso
     }
   }
   const Json& problem = Member(json, "problem");
-  Check(row[row.size() - 2] == (IsNull(problem) ? std::string() : problem.text),
+  Check(row[row.size() - 3] == (IsNull(problem) ? std::string() : problem.text),
         "the CSV's problem is the JSON's");
+  std::string codes;
+  for (const Json& warning : Member(json, "warnings").items) {
+    if (!codes.empty()) codes += ' ';
+    codes += Member(warning, "code").text;
+  }
+  Check(row.back() == codes, "the CSV's warnings are the JSON's codes");
 }
 
 // Valid UTF-8 without control characters but the line ends, in blocks that end in an empty

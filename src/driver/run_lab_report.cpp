@@ -8,6 +8,7 @@
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
 #include "formats/report_output.h"
+#include "formats/report_warnings.h"
 #include "formats/text_report.h"
 #include "lab_files/read_lab_pairs.h"
 #include "lab_files/read_strict_pairs.h"
@@ -75,12 +76,10 @@ FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
   return report;
 }
 
-}  // namespace
-
 // --precision float reads by the interactive program's rules into its float table; the double
 // report reads by those rules into doubles with --strict, and leniently otherwise.
-FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
-                      const ReportOptions& options) {
+FileReport LoadAndCompute(const std::u16string& path, LoadedTables& tables,
+                          const ReportOptions& options) {
   LoadNotes notes;
   const std::u16string empty = u"Die Datei enthält keine Zeilen.";
   if (options.precision == Precision::kFloat) {
@@ -100,6 +99,16 @@ FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
   const LoadStatus status = ReadLabPairs(path, options.columns, tables.doubles, read);
   if (!status.ok) return Unreadable(path, status.reason, options);
   return ComputeDoubleFileReport(path, tables.doubles, notes, &read, options);
+}
+
+}  // namespace
+
+// The report with its warnings listed for every format.
+FileReport LoadAndFit(const std::u16string& path, LoadedTables& tables,
+                      const ReportOptions& options) {
+  FileReport report = LoadAndCompute(path, tables, options);
+  report.warnings = ListWarnings(report);
+  return report;
 }
 
 void WriteReport(const FileReport& report, const ReportOptions& options, ReportOutput& out) {
@@ -150,6 +159,7 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
         Complain(out, "Das Bild " + Quoted(plots[k]) +
                           " kann nicht geschrieben werden: " + ToUtf8(report.plot_reason));
         failed = true;
+        report.warnings = ListWarnings(report);
       }
     }
     WriteReport(report, options, out);

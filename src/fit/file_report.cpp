@@ -121,19 +121,19 @@ void ComputeDerived(FileReport& r, const ReportOptions& options) {
     ComputeAbbeNumbers(r);
   }
 
-  if (r.run.end == FitEnd::kNotConverged) r.warnings.push_back(ReportWarning::kNotConverged);
-  if (r.unit.contradicted) r.warnings.push_back(ReportWarning::kUnitContradicted);
+  if (r.run.end == FitEnd::kNotConverged) r.findings.push_back(WarningKind::kNotConverged);
+  if (r.unit.contradicted) r.findings.push_back(WarningKind::kUnitContradicted);
   if (r.has_fit) {
     const HartmannValues& m = r.errors;
     const bool errors_finite = std::isfinite(m.n0) && std::isfinite(m.c) && std::isfinite(m.x0) &&
                                std::isfinite(r.covariance.m0);
     if (r.pairs < 4) {
-      r.warnings.push_back(ReportWarning::kFewerThanFourPairs);
+      r.findings.push_back(WarningKind::kFewerThanFourPairs);
     } else if (!errors_finite) {
-      r.warnings.push_back(ReportWarning::kErrorsNotFinite);
+      r.findings.push_back(WarningKind::kErrorsNotFinite);
     }
     if (r.parameters.x0 >= r.data.x_min && r.parameters.x0 <= r.data.x_max) {
-      r.warnings.push_back(ReportWarning::kPoleInsideData);
+      r.findings.push_back(WarningKind::kPoleInsideData);
     }
   }
 }
@@ -236,7 +236,7 @@ FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& 
     // tells which formula does.
     const ResidualTests tests = TestFitResiduals(HartmannModel(), fit.p, data);
     if (tests.runs_test && tests.runs_p < 0.01) {
-      r.warnings.push_back(ReportWarning::kResidualsRunSystematically);
+      r.findings.push_back(WarningKind::kResidualsRunSystematically);
     }
   }
   if (options.compare && r.pairs > 0) {

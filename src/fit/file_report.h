@@ -15,6 +15,7 @@
 #include "fit/unit_of_x.h"
 #include "lab_files/pair_table.h"
 #include "lab_files/read_description.h"
+#include "lab_files/report_warning.h"
 #include "measurements/load_notes.h"
 
 namespace hartmann {
@@ -37,7 +38,8 @@ struct AbbeResult {
   bool ve_extrapolated = false;
 };
 
-enum class ReportWarning {
+// What the fit found that the report warns of (ListWarnings in formats/ words them).
+enum class WarningKind {
   kNotConverged,
   kFewerThanFourPairs,          // no error estimate
   kErrorsNotFinite,             // the mean errors came out infinite or NaN all the same
@@ -77,7 +79,12 @@ struct FileReport {
   std::vector<AtResult> at;
   bool has_abbe = false;
   AbbeResult abbe;
-  std::vector<ReportWarning> warnings;
+  // The lines --exclude left out of the fit (each a data line of the file), rising.
+  std::vector<std::int64_t> excluded;
+  std::vector<WarningKind> findings;
+  // Every warning the formats write, the reading's first: filled from read.warnings and the
+  // findings by ListWarnings once the report (and its picture) is done.
+  std::vector<::ReportWarning> warnings;
   bool has_comparison = false;  // --compare, and the file has pairs
   ModelComparison comparison;
   ReportPairs source;        // the pairs the report was computed from (while their table lives)

@@ -7,6 +7,7 @@
 #include "formats/json_text.h"
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
+#include "formats/report_warnings.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -21,11 +22,10 @@ std::string Cell(const std::string& json_number) {
 // or the warnings of its text report.
 std::string GermanProblem(const FileReport& r) {
   if (!r.loaded) return "Die Datei kann nicht geladen werden: " + ToUtf8(r.load_reason);
-  if (!r.has_fit) return "keine Anpassung möglich: " + NoFitText(r);
   std::string text;
-  for (const ReportWarning warning : r.warnings) {
+  for (const ::ReportWarning& warning : r.warnings) {
     if (!text.empty()) text += "; ";
-    text += WarningText(r, warning);
+    text += warning.text;
   }
   return text;
 }
@@ -49,7 +49,7 @@ void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
     row += ',';
     row += CsvField(label + "_error");
   }
-  row += ",problem,problem_de\r\n";
+  row += ",excluded,problem,problem_de,warnings\r\n";
   Emit(out, row);
 }
 
@@ -99,7 +99,13 @@ void WriteCsvRow(const FileReport& r, const ReportOptions& options, ReportOutput
     row += ',';
     if (value) row += Cell(ShortestDouble(r.at[k].n.error));
   }
-  row += "," + CsvField(ProblemText(r)) + "," + CsvField(GermanProblem(r)) + "\r\n";
+  std::string excluded;
+  for (const std::int64_t line : r.excluded) {
+    if (!excluded.empty()) excluded += ' ';
+    excluded += std::to_string(line);
+  }
+  row += "," + excluded + "," + CsvField(ProblemText(r)) + "," + CsvField(GermanProblem(r)) + "," +
+         CsvField(WarningCodes(r.warnings)) + "\r\n";
   Emit(out, row);
 }
 

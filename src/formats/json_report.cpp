@@ -132,6 +132,23 @@ void Residuals(const FileReport& r, ReportOutput& out) {
   Emit(out, "]");
 }
 
+// {"code", "text", "lines"} for each warning, in the report's order.
+std::string Warnings(const FileReport& r) {
+  std::string text = "[";
+  for (std::size_t k = 0; k < r.warnings.size(); ++k) {
+    const ::ReportWarning& warning = r.warnings[k];
+    if (k > 0) text += ",";
+    text += "{\"code\":" + JsonString(warning.code) + ",\"text\":" + JsonString(warning.text) +
+            ",\"lines\":[";
+    for (std::size_t j = 0; j < warning.lines.size(); ++j) {
+      if (j > 0) text += ",";
+      text += std::to_string(warning.lines[j]);
+    }
+    text += "]}";
+  }
+  return text + "]";
+}
+
 }  // namespace
 
 void WriteJsonReport(const FileReport& r, const ReportOptions& options, ReportOutput& out) {
@@ -184,6 +201,12 @@ void WriteJsonReport(const FileReport& r, const ReportOptions& options, ReportOu
   text += Key("abbe") + Abbe(r);
   const std::string problem = ProblemText(r);
   text += Key("problem") + (problem.empty() ? "null" : JsonString(problem));
+  text += Key("excluded") + "[";
+  for (std::size_t k = 0; k < r.excluded.size(); ++k) {
+    if (k > 0) text += ",";
+    text += std::to_string(r.excluded[k]);
+  }
+  text += "]" + Key("warnings") + Warnings(r);
   if (options.compare) {
     // A file without pairs has no comparison: every formula is skipped, none is best.
     text += r.has_comparison ? ComparisonJson(r.comparison) : ",\"models\":[],\"best_model\":null";

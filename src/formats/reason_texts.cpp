@@ -168,35 +168,6 @@ std::string FitEndText(const FileReport& r) {
   return "keine Anpassung möglich: " + NoFitText(r);
 }
 
-std::string WarningText(const FileReport& r, ReportWarning warning) {
-  switch (warning) {
-    case ReportWarning::kNotConverged:
-      return "nicht konvergiert: die Parameter haben sich nach " +
-             Counted(r.run.iterations, "Iteration", "Iterationen") +
-             " noch nicht gesetzt; mehr mit --max-iterations";
-    case ReportWarning::kFewerThanFourPairs:
-      return "weniger als vier Paare: keine Freiheitsgrade, also keine Fehlerabschätzung";
-    case ReportWarning::kErrorsNotFinite:
-      return "die mittleren Fehler sind nicht bestimmbar (unendlich oder NaN)";
-    case ReportWarning::kUnitContradicted:
-      return std::string("--unit ") + std::string(UnitKey(r.unit.unit)) +
-             " passt nicht zu den Daten: kein x liegt zwischen " +
-             (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
-             (r.unit.likely == XUnit::kUnknown
-                  ? ""
-                  : std::string("; die Daten sehen nach ") + std::string(UnitText(r.unit.likely)) +
-                        " aus (--unit " + std::string(UnitKey(r.unit.likely)) + ")");
-    case ReportWarning::kResidualsRunSystematically:
-      return "Residuen laufen systematisch \u2013 `--compare` zeigt, welche Formel besser passt.";
-    case ReportWarning::kPoleInsideData:
-      return "der Pol x0 = " + SignificantDigits(r.parameters.x0, 7) +
-             " liegt im Bereich der Daten (x von " + SignificantDigits(r.data.x_min, 7) + " bis " +
-             SignificantDigits(r.data.x_max, 7) +
-             "): zwischen den Punkten ist die Kurve unbrauchbar";
-  }
-  return "";
-}
-
 std::string ProblemText(const FileReport& r) {
   std::string text;
   const auto add = [&text](const std::string& sentence) {

@@ -20,9 +20,6 @@ std::string NoFitKey(const FileReport& report);
 // How the fit ended: "konvergiert nach 5 Iterationen (...)", "nicht konvergiert ...".
 std::string FitEndText(const FileReport& report);
 
-// A warning in German.
-std::string WarningText(const FileReport& report, ReportWarning warning);
-
 // The English sentences of the JSON "problem": why values are null. Empty when none are.
 std::string ProblemText(const FileReport& report);
 

@@ -323,7 +323,7 @@ void WriteTextReport(const FileReport& r, const ReportOptions& options, ReportOu
     Line(out, "Warnungen: keine");
   } else {
     Line(out, "Warnungen:");
-    for (const ReportWarning warning : r.warnings) Line(out, "  " + WarningText(r, warning));
+    for (const ::ReportWarning& warning : r.warnings) Line(out, "  " + warning.text);
   }
   if (r.has_fit && options.residuals) {
     Line(out, "");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lab_files/report_warning.h"
+
 // What the report's lenient reading found in a lab's file: its dialect, its columns, the unit
 // its heading names, and the lines it left out. Texts are valid UTF-8.
 namespace hartmann {
@@ -86,6 +88,10 @@ struct ReadDescription {
   UncertaintyProblem first_bad_uncertainty = UncertaintyProblem::kNone;
 
   std::array<LabLineNotes, kLabLineKinds> notes;  // by LabLineKind
+
+  // What the reading saw that may be a mistake of the file (columns that look swapped, a
+  // column not used, ...), in the order found; the report lists them before its own.
+  std::vector<::ReportWarning> warnings;
 };
 
 }  // namespace hartmann

@@ -308,6 +308,10 @@ def report(path, data, options):
         r['at'] = []
         if options.get('residuals'):
             r['residuals'] = None
+        r['excluded'] = []
+        r['warnings'] = [{'code': 'file_unreadable',
+                          'text': 'Die Datei kann nicht geladen werden: ' +
+                                  r['problem'].split(': ', 1)[1], 'lines': []}]
         return r
     count = table[0]
     run = fit(table, options.get('iterations', 0), options.get('max_iterations', 100))
@@ -315,6 +319,12 @@ def report(path, data, options):
     params = run['params']
     summary = summarize(table, params, has_fit)
     unit, guessed = unit_of_x(options.get('unit'), summary, count)
+    # A given unit whose range of wavelengths the data do not meet.
+    contradicted, likely = False, None
+    if unit is not None and not guessed:
+        low, high = (180.0, 3000.0) if unit == 'nm' else (0.18, 3.0)
+        if summary[1] < low or summary[0] > high:
+            contradicted, likely = True, unit_of_x(None, summary, count)[0]
     counts, kept, encoding = notes_reference.load_notes(data)
     lines = h.read_lines(h.utf8_bytes(data))
     first_comma = next((k for k, line in enumerate(lines, start=1) if ',' in line), None)
@@ -323,6 +333,7 @@ def report(path, data, options):
              iterations=run['iterations'],
              converged={'converged': True, 'iterations_run': None}.get(run['end'], False),
              end=run['end'], cycle=run['cycle'], unit=unit, unit_guessed=guessed,
+             unit_contradicted=contradicted, unit_likely=likely,
              x_min=summary[0], x_max=summary[1], has_fit=has_fit, table=table,
              read={'strict': True, 'encoding': {'UTF-8': 'utf-8', 'UTF-16 LE': 'utf-16le',
                                                 'UTF-16 BE': 'utf-16be'}[encoding]})
@@ -381,6 +392,8 @@ def report(path, data, options):
                              'residual': table[2][i] - fitted})
             r['residuals'] = rows
     r['problem'] = problem(r)
+    r['excluded'] = []
+    r['warnings'] = warnings(r)
     return r
 
 
@@ -392,6 +405,60 @@ NO_FIT_KEYS = {
                     'or they lie on a straight line)',
     'iteration_not_finite': 'iteration %d gave parameters that are not finite',
 }
+
+
+NO_FIT_TEXTS = {
+    'too_few_pairs': 'weniger als drei Paare (%s); nötig sind mindestens drei Paare mit '
+                     'verschiedenem x',
+    'value_not_finite': 'Zeile %d enthält NaN oder einen unendlichen Wert',
+    'all_x_equal': 'alle Paare haben dasselbe x; nötig sind mindestens drei Paare mit '
+                   'verschiedenem x',
+    'start_values': 'durch das erste, das mittlere und das letzte Paar geht keine Kurve '
+                    'n = n0 + c / (x - x0) (zwei davon haben dasselbe x, oder sie liegen auf '
+                    'einer Geraden); nötig sind mindestens drei Paare mit verschiedenem x',
+    'iteration_not_finite': 'Iteration %d ergab keine endlichen Parameter (ein x liegt auf dem '
+                            'Pol x0, oder die Normalgleichungen sind singulär)',
+}
+
+
+def warnings(r):
+    """The report's warnings, {code, text, lines}, in the report's order."""
+    out = []
+    add = lambda code, text, lines=(): out.append({'code': code, 'text': text,
+                                                    'lines': list(lines)})
+    if r['end'] == 'no_fit':
+        cause, number = r['no_fit']
+        text = NO_FIT_TEXTS[cause]
+        if cause == 'too_few_pairs':
+            text = text % count_text(r['pairs'], 'Paar', 'Paare')
+        elif '%d' in text:
+            text = text % number
+        add('no_fit', 'keine Anpassung möglich: ' + text,
+            [number] if cause == 'value_not_finite' else [])
+    if r['end'] == 'not_converged':
+        add('not_converged', 'nicht konvergiert: die Parameter haben sich nach %s noch nicht '
+            'gesetzt; mehr mit --max-iterations'
+            % count_text(r['iterations'], 'Iteration', 'Iterationen'))
+    if r['unit_contradicted']:
+        text = '--unit %s passt nicht zu den Daten: kein x liegt zwischen %s' % (
+            r['unit'], '180 und 3000' if r['unit'] == 'nm' else '0.18 und 3')
+        if r['unit_likely'] is not None:
+            text += '; die Daten sehen nach %s aus (--unit %s)' % (
+                {'nm': 'nm', 'um': 'µm'}[r['unit_likely']], r['unit_likely'])
+        add('unit_contradicted', text)
+    if r['has_fit']:
+        if r['pairs'] < 4:
+            add('fewer_than_four_pairs', 'weniger als vier Paare: keine Freiheitsgrade, also '
+                'keine Fehlerabschätzung')
+        elif not all(finite(v) for v in (r['n0_error'], r['c_error'], r['x0_error'], r['m0'])):
+            add('errors_not_finite', 'die mittleren Fehler sind nicht bestimmbar (unendlich '
+                'oder NaN)')
+        if r['x_min'] <= r['x0'] <= r['x_max']:
+            add('pole_inside_data', 'der Pol x0 = %s liegt im Bereich der Daten (x von %s bis '
+                '%s): zwischen den Punkten ist die Kurve unbrauchbar' % (
+                    significant(r['x0'], 7), significant(r['x_min'], 7),
+                    significant(r['x_max'], 7)))
+    return out
 
 
 def problem(r):
@@ -426,7 +493,8 @@ def problem(r):
 JSON_KEYS = ['schema', 'precision', 'file', 'pairs', 'notes', 'read', 'iterations', 'converged',
              'n0', 'c', 'x0', 'n0_error', 'c_error', 'x0_error', 'm0', 'dof', 'weighted',
              'errors_scaled', 'chi2', 'chi2_dof', 'chi2_p', 'correlation', 'residual_rms',
-             'residual_max', 'residual_max_line', 'unit', 'at', 'abbe', 'problem']
+             'residual_max', 'residual_max_line', 'unit', 'at', 'abbe', 'problem', 'excluded',
+             'warnings']
 AT_KEYS = ['x', 'name', 'n', 'error', 'extrapolated']
 
 
@@ -692,20 +760,7 @@ def text_report(r, residuals=False):
                 "  ν_e = (n_e - 1) / (n_F' - n_C') = " + value_with_error(a['ve'], a['ve_error'],
                                                                           False) +
                 ('  extrapoliert' if xe else ''), '']
-    warnings = []
-    if r['end'] == 'not_converged':
-        warnings.append('nicht konvergiert: die Parameter haben sich nach %s noch nicht gesetzt; '
-                        'mehr mit --max-iterations' % its)
-    if r['pairs'] < 4:
-        warnings.append('weniger als vier Paare: keine Freiheitsgrade, also keine '
-                        'Fehlerabschätzung')
-    elif not all(finite(v) for v in (r['n0_error'], r['c_error'], r['x0_error'], r['m0'])):
-        warnings.append('die mittleren Fehler sind nicht bestimmbar (unendlich oder NaN)')
-    if r['x_min'] <= r['x0'] <= r['x_max']:
-        warnings.append('der Pol x0 = %s liegt im Bereich der Daten (x von %s bis %s): zwischen '
-                        'den Punkten ist die Kurve unbrauchbar' % (
-                            significant(r['x0'], 7), significant(r['x_min'], 7),
-                            significant(r['x_max'], 7)))
+    warnings = [w['text'] for w in r['warnings']]
     out += ['Warnungen:'] + ['  ' + w for w in warnings] if warnings else ['Warnungen: keine']
     if residuals:
         width = max(5, len(str(r['pairs'])))

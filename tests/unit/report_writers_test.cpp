@@ -6,6 +6,7 @@
 #include "fit/file_report.h"
 #include "formats/csv_report.h"
 #include "formats/json_report.h"
+#include "formats/report_warnings.h"
 #include "formats/text_report.h"
 #include "picture/plot_files.h"
 #include "table_fixtures.h"
@@ -77,7 +78,8 @@ TEST(ReportWriters, AFileThatCannotBeReadStillHasItsObjectAndRow) {
   ReportOptions options;
   options.at = {AtPosition{0.0, "d", "d"}, AtPosition{632.8, "", "632.8"}};
   const MeasurementTable empty;
-  const FileReport report = UnreadableFileReport(u"weg, \"alt\".csv", u"No such file or directory");
+  FileReport report = UnreadableFileReport(u"weg, \"alt\".csv", u"No such file or directory");
+  report.warnings = ListWarnings(report);
   EXPECT_EQ(Captured([&](ReportOutput& out) { WriteTextReport(report, options, out); }),
             "Datei: weg, \"alt\".csv\n"
             "Die Datei kann nicht geladen werden: No such file or directory\n\n");
@@ -89,18 +91,20 @@ TEST(ReportWriters, AFileThatCannotBeReadStillHasItsObjectAndRow) {
             "\"weighted\":false,\"errors_scaled\":false,\"chi2\":null,\"chi2_dof\":null,"
             "\"chi2_p\":null,\"correlation\":null,\"residual_rms\":null,\"residual_max\":null,"
             "\"residual_max_line\":null,\"unit\":null,\"at\":[],\"abbe\":null,"
-            "\"problem\":\"cannot read the file: No such file or directory\"}\n");
+            "\"problem\":\"cannot read the file: No such file or directory\",\"excluded\":[],"
+            "\"warnings\":[{\"code\":\"file_unreadable\",\"text\":\"Die Datei kann nicht geladen "
+            "werden: No such file or directory\",\"lines\":[]}]}\n");
   EXPECT_EQ(Captured([&](ReportOutput& out) {
               WriteCsvHeader(options, out);
               WriteCsvRow(report, options, out);
             }),
             "file,precision,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,"
             "dof,corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,chi2,chi2_dof,chi2_p,nd,vd,"
-            "vd_error,ne,ve,ve_error,n(d),n(d)_error,n(632.8),n(632.8)_error,problem,"
-            "problem_de\r\n"
-            "\"weg, \"\"alt\"\".csv\",double,,,false,,,,,,,,,,,,,,,,,,,,,,,,,,"
+            "vd_error,ne,ve,ve_error,n(d),n(d)_error,n(632.8),n(632.8)_error,excluded,problem,"
+            "problem_de,warnings\r\n"
+            "\"weg, \"\"alt\"\".csv\",double,,,false,,,,,,,,,,,,,,,,,,,,,,,,,,,"
             "cannot read the file: No such file or directory,"
-            "Die Datei kann nicht geladen werden: No such file or directory\r\n");
+            "Die Datei kann nicht geladen werden: No such file or directory,file_unreadable\r\n");
 }
 
 TEST(PlotFiles, PicturesAreNamedAfterTheirDataFiles) {
