@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::string_view kFlags[] = {"report", "residuals",    "help",   "version",
                                        "strict", "scale-errors", "compare"};
-constexpr std::string_view kValued[] = {"format",         "at",   "unit",     "iterations",
-                                        "max-iterations", "plot", "plot-dir", "precision",
-                                        "columns"};
+constexpr std::string_view kValued[] = {"format",         "at",    "unit",     "iterations",
+                                        "max-iterations", "plot",  "plot-dir", "precision",
+                                        "columns",        "output"};
 
 bool IsOneOf(std::string_view name, const auto& names) {
   for (const std::string_view known : names) {
@@ -126,8 +126,10 @@ std::string TakeValue(std::string_view name, const std::string& value, CommandLi
       o.format = ReportFormat::kJson;
     } else if (value == "csv") {
       o.format = ReportFormat::kCsv;
+    } else if (value == "html") {
+      o.format = ReportFormat::kHtml;
     } else {
-      return "unbekanntes Format " + Quoted(value) + " (text, json oder csv)";
+      return "unbekanntes Format " + Quoted(value) + " (text, json, csv oder html)";
     }
   } else if (name == "unit") {
     if (value == "nm") {
@@ -180,8 +182,9 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       options_ended = true;
       continue;
     }
-    const std::string text = ToUtf8(argument);
-    if (argument[1] != u'-') return fail("unbekannte Option " + Quoted(text));
+    // -o FILE is the one short option: --output FILE, as compilers and converters write it.
+    const std::string text = argument == u"-o" ? "--output" : ToUtf8(argument);
+    if (text[1] != '-') return fail("unbekannte Option " + Quoted(text));
     const std::size_t equals = text.find('=');
     const std::string name =
         text.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -189,7 +192,9 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     if (!flag && !IsOneOf(name, kValued)) {
       return fail("unbekannte Option " + Quoted(text.substr(0, equals)));
     }
-    if (given.count(name) > 0 && name != "at") return fail("--" + name + " ist mehrfach angegeben");
+    if (given.count(name) > 0 && name != "at") {
+      return fail("--" + name + (name == "output" ? " (-o)" : "") + " ist mehrfach angegeben");
+    }
     given.insert(name);
     if (name != "report" && name != "help" && name != "version" && first_report_option.empty()) {
       first_report_option = name;
@@ -208,9 +213,11 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       return fail("--" + name + " braucht einen Wert");
     }
     std::string error;
-    if (name == "plot" || name == "plot-dir") {
+    if (name == "plot" || name == "plot-dir" || name == "output") {
       if (value.empty()) return fail("--" + name + " braucht einen Namen");
-      (name == "plot" ? line.options.plot_file : line.options.plot_dir) = value;
+      (name == "plot"       ? line.options.plot_file
+       : name == "plot-dir" ? line.options.plot_dir
+                            : line.options.output) = value;
     } else {
       error = TakeValue(name, ToUtf8(value), line);
     }

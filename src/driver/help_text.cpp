@@ -37,7 +37,9 @@ std::string HelpText() {
          "\n"
          "Optionen:\n"
          "  --report               jede DATEI ohne Dialog anpassen und berichten\n"
-         "  --format text|json|csv Bericht als Text (Vorgabe), JSON-Zeilen oder CSV\n"
+         "  --format text|json|csv|html  Bericht als Text (Vorgabe), JSON-Zeilen, CSV\n"
+         "                         oder eine HTML-Seite zum Ansehen und Drucken\n"
+         "  -o, --output DATEI     den Bericht in DATEI schreiben statt auf die Ausgabe\n"
          "  --precision double|float  kleinste Quadrate in double (Vorgabe) oder die\n"
          "                         float-Iterationen des interaktiven Programms\n"
          "  --strict               jede Zeile als Paar x,n lesen wie das interaktive Programm\n"
@@ -59,7 +61,8 @@ std::string HelpText() {
          "Ein Wert geht auch mit =, etwa --format=json; -- beendet die Optionen.\n"
          "\n"
          "Exit-Status: 0 alles angepasst; 1 eine Datei nicht lesbar, ohne Anpassung\n"
-         "oder nicht konvergiert (die anderen werden trotzdem berichtet), oder die\n"
+         "oder nicht konvergiert (die anderen werden trotzdem berichtet), der Bericht\n"
+         "nicht schreibbar (eine DATEI von --output bleibt dann, wie sie war), oder die\n"
          "Dateiwahl abgebrochen; 2 falscher Aufruf; 3 Ausgabe verloren.\n"
          "\n"
          "Mehr: man hartmann-fit; jede Zahl des Berichts erklärt " +
@@ -68,6 +71,10 @@ std::string HelpText() {
 
 std::string VersionText() {
   return std::string("hartmann-fit ") + HARTMANN_FIT_VERSION + "\n";
+}
+
+std::string VersionNumber() {
+  return HARTMANN_FIT_VERSION;
 }
 
 }  // namespace hartmann

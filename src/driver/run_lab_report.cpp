@@ -2,8 +2,10 @@
 
 #include <cstddef>
 
+#include "driver/help_text.h"
 #include "fit/file_report.h"
 #include "formats/csv_report.h"
+#include "formats/html_report.h"
 #include "formats/json_report.h"
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
@@ -25,7 +27,7 @@ namespace hartmann {
 namespace {
 
 // The picture of a report: the points, the curve and the parameters as the text writes them.
-bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16string& reason) {
+FitPlotInput FitPlotOfReport(const FileReport& report) {
   const HartmannValues& p = report.parameters;
   const HartmannValues& m = report.errors;
   const bool floats = report.precision == Precision::kFloat;
@@ -56,7 +58,21 @@ bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16
   }
   if (report.run.end == FitEnd::kNotConverged) input.warning = "nicht konvergiert";
   if (report.has_comparison) input.comparison = &report.comparison;
-  return platform::WriteWholeFile(path, BuildFitPlotSvg(input), reason);
+  return input;
+}
+
+bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16string& reason) {
+  return platform::WriteWholeFile(path, BuildFitPlotSvg(FitPlotOfReport(report)), reason);
+}
+
+// The picture inside the HTML page: an SVG element without the XML declaration, with ids of
+// its own among the pictures of the page.
+std::string HtmlPicture(const FileReport& report, std::size_t number) {
+  if (!report.has_fit) return "";
+  FitPlotInput input = FitPlotOfReport(report);
+  input.id_prefix = "hf" + std::to_string(number);
+  input.standalone = false;
+  return BuildFitPlotSvg(input);
 }
 
 // Standard output goes first, so that a terminal shows the two streams in order.
@@ -122,13 +138,32 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
     case ReportFormat::kCsv:
       WriteCsvRow(report, options, out);
       break;
+    case ReportFormat::kHtml:
+      // The page's sections are numbered by RunLabReport; a lone report is the first.
+      WriteHtmlFile(report, 1, HtmlPicture(report, 1), options, out);
+      break;
   }
 }
 
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
   ReportOutput out;
+  // --output: the report goes to a new file beside the one named, which takes its place only
+  // once the report is whole.
+  platform::FileReplacement output_file;
+  if (!options.output.empty()) {
+    std::u16string reason;
+    if (!platform::BeginFileReplacement(options.output, output_file, reason)) {
+      platform::WriteStandardError("hartmann-fit: Der Bericht kann nicht nach " +
+                                   Quoted(options.output) +
+                                   " geschrieben werden: " + ToUtf8(reason) + "\n");
+      return kReportExitFailed;
+    }
+    out.file = &output_file;
+  }
+  const std::string version = VersionNumber();
   if (options.format == ReportFormat::kCsv) WriteCsvHeader(options, out);
+  if (options.format == ReportFormat::kHtml) WriteHtmlHead(files, version, out);
   std::vector<std::u16string> plots;
   if (!options.plot_file.empty()) plots.assign(1, options.plot_file);
   if (!options.plot_dir.empty()) plots = PlotPathsInFolder(options.plot_dir, files);
@@ -162,11 +197,28 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
         report.warnings = ListWarnings(report);
       }
     }
-    WriteReport(report, options, out);
+    if (options.format == ReportFormat::kHtml) {
+      WriteHtmlFile(report, k + 1, HtmlPicture(report, k + 1), options, out);
+    } else {
+      WriteReport(report, options, out);
+    }
   }
+  if (options.format == ReportFormat::kHtml) WriteHtmlTail(version, out);
   FlushOutput(out);
+  std::u16string output_reason = out.reason;
+  if (out.file != nullptr) {
+    if (out.lost) {
+      platform::AbandonFileReplacement(output_file);
+    } else if (!platform::FinishFileReplacement(output_file, output_reason)) {
+      out.lost = true;
+    }
+  }
   if (out.lost) {
-    if (!out.reason.empty()) {
+    if (out.file != nullptr) {
+      platform::WriteStandardError(
+          "hartmann-fit: Der Bericht kann nicht nach " + Quoted(options.output) +
+          " geschrieben werden: " + ToUtf8(output_reason) + " (die Datei bleibt unverändert)\n");
+    } else if (!out.reason.empty()) {
       platform::WriteStandardError(
           "hartmann-fit: Die Ausgabe kann nicht geschrieben werden: " + ToUtf8(out.reason) + "\n");
     }

@@ -8,7 +8,7 @@
 
 namespace hartmann {
 
-enum class ReportFormat { kText, kJson, kCsv };
+enum class ReportFormat { kText, kJson, kCsv, kHtml };
 
 // The unit of x: given on the command line, or left to be guessed from the data.
 enum class UnitChoice { kGuess, kNanometre, kMicrometre };
@@ -41,6 +41,7 @@ struct ReportOptions {
   bool max_iterations_given = false;
   std::u16string plot_file;  // --plot (one data file)
   std::u16string plot_dir;   // --plot-dir
+  std::u16string output;     // --output, -o: the report goes to this file (empty: standard output)
 };
 
 }  // namespace hartmann

@@ -75,6 +75,10 @@ std::string Times(double ratio) {
 
 }  // namespace
 
+std::string FormulaSkipText(const ComparedModel& model) {
+  return SkipText(model);
+}
+
 bool ResidualsRunSystematically(const ResidualTests& tests) {
   return tests.runs_test && tests.runs_p < kSystematicP;
 }

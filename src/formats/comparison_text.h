@@ -17,6 +17,9 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison);
 // the best is at most 10; otherwise how far the best formula is ahead.
 std::string ComparisonVerdict(const ModelComparison& comparison);
 
+// Why a formula was not fitted, in German ("kein Minimum gefunden"); empty when it was.
+std::string FormulaSkipText(const ComparedModel& model);
+
 // Hartmann's residuals run systematically: the runs test has p < 0.01.
 bool ResidualsRunSystematically(const ResidualTests& tests);
 

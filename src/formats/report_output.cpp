@@ -21,6 +21,10 @@ bool FlushOutput(ReportOutput& out) {
   if (out.lost) return false;
   if (out.capture != nullptr) {
     out.capture->append(out.buffer);
+  } else if (out.file != nullptr) {
+    if (!out.buffer.empty() && !platform::WriteFileReplacement(*out.file, out.buffer, out.reason)) {
+      out.lost = true;
+    }
   } else if (!out.buffer.empty() && !platform::WriteStandardOutput(out.buffer, out.reason)) {
     out.lost = true;
   }

@@ -3,14 +3,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_output.h"
+
 namespace hartmann {
 
 // Standard output through a buffer of whole characters. Once the output is lost, the rest is
-// dropped. With capture set, the text goes there instead (for tests).
+// dropped. With file set (--output), the text goes to that file instead; with capture set,
+// into that string (for tests).
 struct ReportOutput {
   std::string buffer;
   bool lost = false;
   std::u16string reason;  // why it was lost, in the system's words (empty: the reader left)
+  platform::FileReplacement* file = nullptr;
   std::string* capture = nullptr;
 };
 

@@ -76,9 +76,9 @@ void AppendCentredMessage(std::string& out, const Panel& panel, std::string_view
   out += "</text>\n";
 }
 
-void AppendClip(std::string& out, const char* id, const Panel& panel) {
+void AppendClip(std::string& out, const Panel& panel) {
   out += "<clipPath id=\"";
-  out += id;
+  out += panel.clip_id;
   out += "\"><rect x=\"";
   plot::AppendPixel(out, panel.left);
   out += "\" y=\"";
@@ -165,6 +165,8 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   Panel lower;
   lower.top = 412.0;
   lower.bottom = 528.0;
+  upper.clip_id = input.id_prefix + "-upper";
+  lower.clip_id = input.id_prefix + "-lower";
   if (ranges.drawable > 0) upper.x = plot::PadRange(ranges.x_min, ranges.x_max, 0.03);
   lower.x = upper.x;
   const plot::ColumnBins bins = plot::BinPairsByColumn(table, p, upper.x, plot::kPlotColumns);
@@ -198,15 +200,15 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   const bool binned = ranges.drawable > kMostPointsDrawn;
   out.reserve(binned ? 100000 : 20000 + 90 * static_cast<std::size_t>(ranges.drawable));
   const std::string clean_name = plot::CleanText(input.title);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  if (input.standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" ";
   out += "viewBox=\"0 0 800 600\" font-family=\"";
   out += plot::kSansFont;
   out += "\" font-size=\"12\">\n<title>";
   plot::AppendEscaped(out, clean_name);
   out += "</title>\n<defs>\n";
-  AppendClip(out, "hf-upper", upper);
-  AppendClip(out, "hf-lower", lower);
+  AppendClip(out, upper);
+  AppendClip(out, lower);
   out += "</defs>\n<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n";
 
   plot::AppendGrid(out, upper, x_ticks, n_ticks);

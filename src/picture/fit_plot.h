@@ -25,6 +25,12 @@ struct FitPlotInput {
   // --compare: every fitted formula's residuals in the lower panel, one colour each, and the
   // best formula's curve beside Hartmann's.
   const ModelComparison* comparison = nullptr;
+  // The ids of the picture's parts begin with this: pictures within one HTML page need their
+  // own.
+  std::string id_prefix = "hf";
+  // A file of its own, with the XML declaration; false for a picture inside an HTML page,
+  // where a declaration has no place.
+  bool standalone = true;
 };
 
 // An SVG picture: points, the fitted curve over the data range, a residual panel, axes.

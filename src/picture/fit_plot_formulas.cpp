@@ -19,7 +19,7 @@ double FormulaAt(const ComparedModel& m, double x) {
 }
 
 void AppendPath(std::string& out, const std::vector<CurvePoint>& points, const Panel& panel,
-                const char* colour, const char* clip, bool dashed) {
+                const char* colour, const std::string& clip, bool dashed) {
   if (points.empty()) return;
   out += "<path fill=\"none\" stroke=\"";
   out += colour;
@@ -89,8 +89,8 @@ void AppendFormulaTraces(std::string& out, const std::vector<FormulaTrace>& trac
                          const Panel& upper, const Panel& lower) {
   // The best formula's line last, on top of the others.
   for (std::size_t t = traces.size(); t-- > 0;) {
-    AppendPath(out, traces[t].residuals, lower, traces[t].colour, "hf-lower", false);
-    AppendPath(out, traces[t].curve, upper, traces[t].colour, "hf-upper", true);
+    AppendPath(out, traces[t].residuals, lower, traces[t].colour, lower.clip_id, false);
+    AppendPath(out, traces[t].curve, upper, traces[t].colour, upper.clip_id, true);
   }
 }
 

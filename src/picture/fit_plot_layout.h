@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 
 #include "picture/fit_plot_ticks.h"
 
@@ -22,6 +23,7 @@ struct Panel {
   double bottom = 0.0;
   AxisRange x;
   AxisRange y;
+  std::string clip_id;  // the id of its clip path, unique within the page that holds it
 
   // Values far outside the box are held a little beyond it, where the clip path hides them.
   double PixelX(double value) const {

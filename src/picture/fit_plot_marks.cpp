@@ -33,7 +33,7 @@ void AppendSegment(std::string& out, double x, double high, double low) {
   AppendPixel(out, low);
 }
 
-void OpenGroup(std::string& out, const char* paint, const char* colour, const char* clip) {
+void OpenGroup(std::string& out, const char* paint, const char* colour, const std::string& clip) {
   out += "<g ";
   out += paint;
   out += "=\"";
@@ -43,7 +43,7 @@ void OpenGroup(std::string& out, const char* paint, const char* colour, const ch
   out += ")\">\n";
 }
 
-void OpenColumnPath(std::string& out, const char* colour, const char* clip) {
+void OpenColumnPath(std::string& out, const char* colour, const std::string& clip) {
   out += "<path fill=\"none\" stroke=\"";
   out += colour;
   out += "\" stroke-width=\"1\" clip-path=\"url(#";
@@ -55,11 +55,11 @@ void OpenColumnPath(std::string& out, const char* colour, const char* clip) {
 
 void AppendPointMarks(std::string& out, const PlotPairs& pairs, const HartmannCurve& parameters,
                       const Panel& upper, const Panel& lower) {
-  OpenGroup(out, "fill", kPointColour, "hf-upper");
+  OpenGroup(out, "fill", kPointColour, upper.clip_id);
   ForEachDrawablePair(
       pairs, [&](double x, double n) { AppendCircle(out, upper.PixelX(x), upper.PixelY(n)); });
   out += "</g>\n";
-  OpenGroup(out, "fill", kPointColour, "hf-lower");
+  OpenGroup(out, "fill", kPointColour, lower.clip_id);
   ForEachDrawablePair(pairs, [&](double x, double n) {
     const double r = n - FitValue(parameters, x);
     if (std::isfinite(r)) AppendCircle(out, lower.PixelX(x), lower.PixelY(r));
@@ -69,7 +69,7 @@ void AppendPointMarks(std::string& out, const PlotPairs& pairs, const HartmannCu
 
 void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& upper,
                        const Panel& lower) {
-  OpenColumnPath(out, kColumnRangeColour, "hf-upper");
+  OpenColumnPath(out, kColumnRangeColour, upper.clip_id);
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.points == 0) continue;
@@ -77,7 +77,7 @@ void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& up
     AppendSegment(out, x, upper.PixelY(bin.n_max), upper.PixelY(bin.n_min));
   }
   out += "\"/>\n";
-  OpenColumnPath(out, kColumnRangeColour, "hf-lower");
+  OpenColumnPath(out, kColumnRangeColour, lower.clip_id);
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.residuals == 0) continue;
@@ -85,7 +85,7 @@ void AppendColumnMarks(std::string& out, const ColumnBins& bins, const Panel& up
     AppendSegment(out, x, lower.PixelY(bin.r_max), lower.PixelY(bin.r_min));
   }
   out += "\"/>\n";
-  OpenColumnPath(out, kColumnSpreadColour, "hf-lower");
+  OpenColumnPath(out, kColumnSpreadColour, lower.clip_id);
   for (std::size_t p = 0; p < bins.columns.size(); ++p) {
     const ColumnBin& bin = bins.columns[p];
     if (bin.residuals == 0) continue;
@@ -104,7 +104,9 @@ void AppendCurve(std::string& out, const std::vector<CurveRun>& runs, const Pane
   for (const CurveRun& run : runs) {
     out += "<path fill=\"none\" stroke=\"";
     out += kCurveColour;
-    out += "\" stroke-width=\"1.6\" stroke-linejoin=\"round\" clip-path=\"url(#hf-upper)\" d=\"";
+    out += "\" stroke-width=\"1.6\" stroke-linejoin=\"round\" clip-path=\"url(#";
+    out += upper.clip_id;
+    out += ")\" d=\"";
     for (std::size_t i = 0; i < run.size(); ++i) {
       out += i == 0 ? "M" : i == 1 ? "L" : " ";
       AppendPixel(out, upper.PixelX(run[i].x));
