@@ -13,8 +13,8 @@
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
 #include "formats/text_report.h"
+#include "lab_files/read_description_wording.h"
 #include "measurements/note_wording.h"
-#include "measurements/read_description_wording.h"
 #include "text/counted.h"
 #include "text/utf8.h"
 
@@ -80,9 +80,11 @@ footer { margin-top: 2rem; padding-top: .4rem; border-top: 1px solid #9aa9b8;
   table.long { break-inside: auto; }
   tr { break-inside: avoid; }
   thead { display: table-header-group; }
-  figure svg { width: 140mm; max-width: 100%; }
-  .twin { column-gap: 1.6rem; }
-  th, td { padding-right: .7rem; }
+  figure { margin: .3rem 0; }
+  figure svg { width: 128mm; max-width: 100%; }
+  .twin { column-gap: 1.1rem; }
+  th, td { padding: .08rem .55rem .08rem 0; }
+  h3 { margin: .7rem 0 .2rem; }
   a { color: inherit; text-decoration: none; }
   footer { margin-top: 1rem; }
 }

@@ -19,7 +19,7 @@ HINT = "Aufruf: hartmann-fit --help\n"
 # Every option of the command line, as the program's contract names them.
 OPTIONS = {"--report", "--format", "--precision", "--strict", "--columns", "--scale-errors",
            "--compare", "--at", "--unit", "--residuals", "--iterations",
-           "--max-iterations", "--plot", "--plot-dir", "--help", "--version"}
+           "--max-iterations", "--plot", "--plot-dir", "--output", "--help", "--version"}
 
 # Arguments -> the one line on standard error before the hint; the exit status is 2 and
 # standard output stays empty.
@@ -30,7 +30,7 @@ USAGE_ERRORS = [
     (["--report"], "--report braucht mindestens eine Datei"),
     (["--report", "--", "--plot"], None),  # after -- a name is a file: no usage error
     (["--report", "x.csv", "--at"], "--at braucht einen Wert"),
-    (["--report", "--format", "XML", "x.csv"], "unbekanntes Format „XML“ (text, json oder csv)"),
+    (["--report", "--format", "XML", "x.csv"], "unbekanntes Format „XML“ (text, json, csv oder html)"),
     (["--report", "--unit", "µm", "x.csv"], "unbekannte Einheit „µm“ (nm oder um)"),
     (["--report", "--iterations=1.5", "x.csv"],
      "--iterations braucht eine ganze Zahl ab 1, nicht „1.5“"),
