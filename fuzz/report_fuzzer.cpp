@@ -913,10 +913,47 @@ NO_COVERAGE void CheckText(const std::string& out) {
         "the text report ends in an empty line");
 }
 
+// The file's section of the HTML page: valid UTF-8 without the characters HTML forbids, every
+// < the start of a tag and every & a reference (whatever the file held is text), one section.
+NO_COVERAGE void CheckHtml(const std::string& out) {
+  Check(ValidUtf8Text(out), "the HTML page is valid UTF-8");
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    Check(b == '\n' || b == '\t' || (b >= 0x20 && b != 0x7F),
+          "the HTML page holds no control characters");
+    if (b == 0xC2 && i + 1 < out.size()) {
+      const auto next = static_cast<unsigned char>(out[i + 1]);
+      Check(next < 0x80 || next > 0x9F, "the HTML page holds no C1 control characters");
+    }
+    if (b == '<') {
+      const char next = i + 1 < out.size() ? out[i + 1] : ' ';
+      Check((next >= 'a' && next <= 'z') || next == '/', "every < in the HTML page opens a tag");
+    }
+    if (b == '&') {
+      std::size_t end = i + 1;
+      while (end < out.size() && end - i < 8 &&
+             ((out[end] >= 'a' && out[end] <= 'z') || (out[end] >= '0' && out[end] <= '9') ||
+              out[end] == '#')) {
+        ++end;
+      }
+      Check(end > i + 1 && end < out.size() && out[end] == ';',
+            "every & in the HTML page is a reference");
+    }
+  }
+  const auto count = [&out](std::string_view tag) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) ++n;
+    return n;
+  };
+  Check(count("<section") == 1 && count("</section>") == 1, "one section for the file");
+  Check(count("<svg") == count("</svg>") && count("<table") == count("</table>"),
+        "the HTML page's pictures and tables are closed");
+}
+
 // The file loaded and fitted once, as the program does for each file, and that report written
 // in each format: nothing the fit computes depends on the format.
 struct Outputs {
-  std::string text, json, csv;
+  std::string text, json, csv, html;
 };
 
 Outputs Report(const Case& c) {
@@ -926,7 +963,8 @@ Outputs Report(const Case& c) {
   Outputs outputs;
   for (const auto& [format, captured] : {std::pair{hartmann::ReportFormat::kText, &outputs.text},
                                          std::pair{hartmann::ReportFormat::kJson, &outputs.json},
-                                         std::pair{hartmann::ReportFormat::kCsv, &outputs.csv}}) {
+                                         std::pair{hartmann::ReportFormat::kCsv, &outputs.csv},
+                                         std::pair{hartmann::ReportFormat::kHtml, &outputs.html}}) {
     hartmann::ReportOptions options = c.options;
     options.format = format;
     hartmann::ReportOutput out;
@@ -951,6 +989,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json json = CheckJson(outputs.json, *c);
   CheckCsv(outputs.csv, *c, json);
   CheckText(outputs.text);
+  CheckHtml(outputs.html);
   hartmann::testing::ClearMemoryFiles();
   return 0;
 }

@@ -75,6 +75,10 @@ std::string Times(double ratio) {
 
 }  // namespace
 
+std::string ComparisonValueWithError(double value, double error) {
+  return ValueWithError(value, error);
+}
+
 std::string FormulaSkipText(const ComparedModel& model) {
   return SkipText(model);
 }

@@ -17,6 +17,9 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison);
 // the best is at most 10; otherwise how far the best formula is ahead.
 std::string ComparisonVerdict(const ModelComparison& comparison);
 
+// A formula's parameter or ν_d with its error, as the comparison's text writes it.
+std::string ComparisonValueWithError(double value, double error);
+
 // Why a formula was not fitted, in German ("kein Minimum gefunden"); empty when it was.
 std::string FormulaSkipText(const ComparedModel& model);
 

@@ -41,24 +41,26 @@ p { margin: .3rem 0; }
 nav ol { margin: .3rem 0; padding-left: 1.6rem; }
 a { color: #1f4e79; }
 .path, .line-text { overflow-wrap: anywhere; }
-.status { display: inline-block; padding: .05rem .5rem; border-radius: .2rem; font-weight: 600; }
-.status.ok { background: #e3f1e3; color: #1d5a1d; }
-.status.bad { background: #f8e2e2; color: #8a1515; }
+.status { padding: .15rem .5rem; border-radius: .2rem; border-left: .25rem solid; }
+.status b { font-weight: 600; }
+.status.ok { background: #eaf4ea; color: #1d5a1d; border-color: #3c8c3c; }
+.status.bad { background: #f9e7e7; color: #8a1515; border-color: #b83232; }
 ul { margin: .2rem 0 .5rem; padding-left: 1.4rem; }
 table { border-collapse: collapse; margin: .3rem 0 .7rem;
   border-top: 1.5px solid #333; border-bottom: 1.5px solid #333; }
 caption { caption-side: top; text-align: left; font-weight: 600; padding-bottom: .2rem; }
 th, td { padding: .16rem .9rem .16rem 0; text-align: left; vertical-align: baseline; }
 th:last-child, td:last-child { padding-right: 0; }
-thead th { border-bottom: 1px solid #333; font-weight: 600; }
+thead th, thead td { border-bottom: 1px solid #333; font-weight: 600; }
 tbody th { font-weight: normal; }
 .num { text-align: right; }
 .num, .value { font-variant-numeric: tabular-nums; white-space: nowrap; }
-.formula-grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(13em, 1fr));
+.formula-grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(14.5em, 1fr));
   column-gap: 1.5rem; align-items: start; }
 .formula-grid table { width: 100%; margin-top: .1rem; }
-.formula-grid caption { font-weight: normal; }
-.formula-grid caption b { font-weight: 600; }
+.formula-grid caption { font-weight: 600; }
+.formula-grid caption .formula { display: block; font-weight: normal; font-size: .85em;
+  color: #4a4a4a; }
 .note { color: #4a4a4a; font-size: .92em; }
 .twin { display: flex; flex-wrap: wrap; column-gap: 2.5rem; align-items: flex-start; }
 figure { margin: .6rem 0 .8rem; }
@@ -358,7 +360,7 @@ void WriteAbbe(const FileReport& r, ReportOutput& out) {
 }
 
 std::string PlainWithError(double value, double error) {
-  return ValueWithError(value, error, false);
+  return ComparisonValueWithError(value, error);
 }
 
 void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
@@ -399,8 +401,9 @@ void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
     Put(out, "<div class=\"formula-grid\">\n");
     for (const std::size_t index : comparison.ranking) {
       const ComparedModel& m = comparison.models[index];
-      Put(out, "<table class=\"formula-parameters\">\n<caption><b>" + Esc(m.model->name) +
-                   "</b>: " + Esc(m.model->formula) + "</caption>\n<tbody>\n");
+      Put(out, "<table class=\"formula-parameters\">\n<caption>" + Esc(m.model->name) +
+                   " <span class=\"formula\">" + Esc(m.model->formula) +
+                   "</span></caption>\n<tbody>\n");
       for (std::size_t j = 0; j < m.model->k; ++j) {
         Put(out, "<tr>" + RowHeading(m.model->parameter_names[j]) +
                      Cell(PlainWithError(m.fit.p[j], m.errors[j]), "value") + "</tr>\n");
@@ -546,14 +549,14 @@ void WriteHtmlFile(const FileReport& r, std::size_t number, const std::string& s
   Put(out, "<h2><span class=\"number\">" + std::to_string(number) +
                ".</span> <span class=\"path\">" + Esc(FileName(r)) + "</span></h2>\n");
   if (!r.loaded) {
-    Element(out, "p", "Die Datei kann nicht geladen werden: " + ToUtf8(r.load_reason),
-            "class=\"status bad\"");
+    Put(out, "<p class=\"status bad\"><b>Die Datei kann nicht geladen werden:</b> " +
+                 Esc(ToUtf8(r.load_reason)) + "</p>\n");
     Put(out, "</section>\n");
     return;
   }
   const bool good = r.has_fit && r.run.end != FitEnd::kNotConverged;
-  Element(out, "p", "Anpassung: " + FitEndText(r),
-          good ? "class=\"status ok\"" : "class=\"status bad\"");
+  Put(out, std::string("<p class=\"status ") + (good ? "ok" : "bad") + "\"><b>Anpassung:</b> " +
+               Esc(FitEndText(r)) + "</p>\n");
   WriteReading(r, out);
   if (r.has_fit) {
     Put(out, "<div class=\"block\">\n");

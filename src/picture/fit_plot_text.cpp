@@ -33,7 +33,11 @@ std::string CleanText(std::string_view bytes) {
     char32_t code = character.code;
     if (code == U'\t' || code == U'\n' || code == U'\r') {
       code = U' ';
-    } else if (code < 0x20 || code == 0xFFFE || code == 0xFFFF) {
+    } else if (code < 0x20 || (code >= 0x7F && code <= 0x9F) ||
+               (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE) {
+      // No XML character (below 0x20, U+FFFE, U+FFFF), or one that XML discourages and an HTML
+      // page, which holds the picture inline, does not allow: the controls from U+007F to
+      // U+009F and the noncharacters.
       code = kReplacementCharacter;
     }
     AppendUtf8(out, code);

@@ -148,7 +148,11 @@ TEST(FitPlotText, CleansBytesIntoXmlText) {
       {"\xe2\x82", "\xef\xbf\xbd"},                              // cut short at the end
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
       {"\xef\xbf\xbe", "\xef\xbf\xbd"},                          // U+FFFE is no XML character
-      {"\xf0\x9f\x94\xac", "\xf0\x9f\x94\xac"},                  // beyond the BMP, kept
+      // Allowed in XML but not in the HTML page that holds the picture inline: DEL, the C1
+      // controls, the noncharacters.
+      {"\x7f \xc2\x85 \xef\xb7\x90 \xf0\x9f\xbf\xbf",
+       "\xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbd \xef\xbf\xbd"},
+      {"\xf0\x9f\x94\xac", "\xf0\x9f\x94\xac"},  // beyond the BMP, kept
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.clean);
