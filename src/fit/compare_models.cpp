@@ -130,6 +130,36 @@ void ComputeAbbeNumbers(XUnit unit, ComparedModel& compared) {
   compared.ve = PropagatedAbbeNumber(compared.ne, index("F'"), index("C'"), compared.covariance);
 }
 
+std::string NoMinimumReason(SearchEnd end) {
+  switch (end) {
+    case SearchEnd::kNotDetermined:
+      return "no minimum: the data do not determine the parameters (singular Jacobian)";
+    case SearchEnd::kRunsOff:
+      return "no minimum: the parameters run off to a limit (a pole towards infinity)";
+    case SearchEnd::kPolesAmongData:
+      return "no minimum with the poles outside the data's range of wavelengths";
+    case SearchEnd::kNotFinite:
+    case SearchEnd::kFound:
+      break;
+  }
+  return "no minimum: the formula has no value at a pair";
+}
+
+std::string NotConvergedReason(SearchEnd end) {
+  switch (end) {
+    case SearchEnd::kRunsOff:
+      return "the parameters run off towards a limit (a pole towards infinity): the lowest sum "
+             "found there";
+    case SearchEnd::kPolesAmongData:
+      return "the fit in n would take a pole among the data: the minimum in n^2 outside them";
+    case SearchEnd::kNotDetermined:
+    case SearchEnd::kNotFinite:
+    case SearchEnd::kFound:
+      break;
+  }
+  return "not converged within the bound of iterations";
+}
+
 std::string FewerPairsReason(std::size_t k) {
   return "fewer than " + std::to_string(k + 2) + " pairs (AICc needs k + 2)";
 }
@@ -291,12 +321,10 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
       order.empty() ? data : FitData{sorted.x, sorted.n, sorted.sigma, data.x_scale};
   ClimbOptions climb;
   climb.first = fit_options;
-  for (std::int64_t* stage : {&climb.screen_iterations, &climb.settle_iterations,
-                              &climb.upper_iterations, &climb.all_iterations}) {
+  for (std::int64_t* stage :
+       {&climb.settle_iterations, &climb.upper_iterations, &climb.all_iterations}) {
     *stage = std::min(*stage, options.max_iterations);
   }
-  SellmeierFits sellmeier;
-  bool sellmeier_fitted = false;
 
   for (const Model& model : DispersionModels()) {
     ComparedModel compared;
@@ -309,26 +337,40 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
     } else if (!is_hartmann && unit == XUnit::kUnknown) {
       compared.skip = FormulaSkipReason::kUnitUnknown;
       compared.skipped = "unit of x unknown (give --unit nm or --unit um)";
-    } else if (is_hartmann) {
-      compared.fit = hartmann != nullptr
-                         ? *hartmann
-                         : FitLeastSquares(model, in_file_unit,
-                                           HartmannThroughThreePairs(data, order), fit_options);
-    } else if (model.linear) {
-      compared.fit = FitLeastSquares(model, in_micrometres, Parameters{}, fit_options);
-    } else if (model.name == "schott") {
-      compared.fit = FitSchott(in_micrometres, ladder, climb);
     } else {
-      if (!sellmeier_fitted) {
-        sellmeier = FitSellmeier(in_micrometres, ladder, climb);
-        sellmeier_fitted = true;
+      SearchedFit searched;
+      switch (model.kind) {
+        case FitKind::kHartmann:
+          searched.fit = hartmann != nullptr
+                             ? *hartmann
+                             : FitLeastSquares(model, in_file_unit,
+                                               HartmannThroughThreePairs(data, order), fit_options);
+          break;
+        case FitKind::kLinear:
+          searched.fit = FitLeastSquares(model, in_micrometres, Parameters{}, fit_options);
+          break;
+        case FitKind::kLinearSquare:
+          searched = FitLinearSquare(model, in_micrometres, ladder, climb);
+          break;
+        case FitKind::kPoles:
+          searched = FitPoles(model, in_micrometres, ladder, climb);
+          break;
       }
-      compared.fit = model.poles.terms == 2 ? sellmeier.two : sellmeier.three;
-    }
-    if (compared.skipped.empty() &&
-        (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss))) {
-      compared.skip = FormulaSkipReason::kNoMinimum;
-      compared.skipped = "no minimum found";
+      compared.fit = searched.fit;
+      if (compared.fit.end == LeastSquaresEnd::kNoMinimum || !std::isfinite(compared.fit.ss)) {
+        if (searched.end == SearchEnd::kFound) {
+          searched.end = compared.fit.cause == NoMinimumCause::kSingular ? SearchEnd::kNotDetermined
+                         : compared.fit.cause == NoMinimumCause::kRunaway ? SearchEnd::kRunsOff
+                                                                          : SearchEnd::kNotFinite;
+        }
+        compared.skip = FormulaSkipReason::kNoMinimum;
+        compared.no_minimum = searched.end;
+        compared.skipped = NoMinimumReason(searched.end);
+      } else if (compared.fit.end != LeastSquaresEnd::kConverged) {
+        compared.no_minimum = searched.end;
+        compared.not_converged = NotConvergedReason(searched.end);
+      }
+      compared.converged = compared.fit.end == LeastSquaresEnd::kConverged;
     }
     if (compared.skipped.empty()) {
       ExamineResiduals(in_x_order, order, compared);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/compare_starts.h"
 #include "fit/derived.h"
 #include "fit/least_squares.h"
 #include "fit/model.h"
@@ -18,7 +19,7 @@ enum class FormulaSkipReason {
   kNone,                // it was fitted
   kFewerPairs,          // fewer than k + 2 pairs: AICc needs them
   kUnitUnknown,         // the formulas in λ need the unit of x
-  kNoMinimum,           // the fit found no minimum at finite parameters
+  kNoMinimum,           // the fit found no minimum at finite parameters (no_minimum says why)
   kResidualsNotFinite,  // the fitted formula has no value at a pair
 };
 
@@ -27,7 +28,12 @@ struct ComparedModel {
   const Model* model = nullptr;
   FormulaSkipReason skip = FormulaSkipReason::kNone;
   std::string skipped;  // why it was not fitted (English, for JSON and CSV); empty when it was
+  SearchEnd no_minimum = SearchEnd::kFound;  // why it has no minimum or did not converge
   LeastSquaresFit fit;
+  // The fit's last full step was within 1e-6 of every mean error, or moved the sum only
+  // within its rounding; otherwise not_converged says why (English, for JSON).
+  bool converged = false;
+  std::string not_converged;
   double x_scale = 1.0;  // the formula's x is x_scale times the file's x
   ParameterCovariance covariance;
   Parameters errors{};  // √Cii

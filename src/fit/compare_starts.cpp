@@ -3,229 +3,447 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
-
-#include "fit/models.h"
 
 namespace hartmann {
 namespace {
-
-// Published three-term Sellmeier coefficients (λ in µm, C in µm²) of glasses that span the
-// catalogue: crowns, flints, a barium flint, fused silica and calcium fluoride. Their minima
-// lie in different valleys of the sum of squares, so together they find the lowest one.
-struct CatalogueGlass {
-  double b[3];
-  double c[3];
-};
-constexpr CatalogueGlass kCatalogue[] = {
-    // N-BK7 (Schott)
-    {{1.03961212, 0.231792344, 1.01046945}, {0.00600069867, 0.0200179144, 103.560653}},
-    // N-SF11 (Schott)
-    {{1.73759695, 0.313747346, 1.89878101}, {0.013188707, 0.0623068142, 155.23629}},
-    // F2 (Schott)
-    {{1.34533359, 0.209073176, 0.937357162}, {0.00997743871, 0.0470450767, 111.886764}},
-    // SF10 (Schott)
-    {{1.62153902, 0.256287842, 1.64447552}, {0.0122241457, 0.0595736775, 147.468793}},
-    // N-BAF10 (Schott)
-    {{1.5851495, 0.143559385, 1.08521269}, {0.00926681282, 0.0424489805, 105.613573}},
-    // fused silica (Malitson 1965)
-    {{0.6961663, 0.4079426, 0.8974794},
-     {0.0684043 * 0.0684043, 0.1162414 * 0.1162414, 9.896161 * 9.896161}},
-    // CaF2 (Malitson 1963)
-    {{0.5675888, 0.4710914, 3.8484723},
-     {0.050263605 * 0.050263605, 0.1003909 * 0.1003909, 34.649040 * 34.649040}},
-};
-
-struct Term {
-  double b;
-  double c;
-};
-
-// Where B and C of each term stand in a Sellmeier model's parameters.
-const std::size_t* const kTwoB = FindModel("sellmeier2")->poles.b.data();
-const std::size_t* const kTwoC = FindModel("sellmeier2")->poles.c.data();
-const std::size_t* const kThreeB = FindModel("sellmeier3")->poles.b.data();
-const std::size_t* const kThreeC = FindModel("sellmeier3")->poles.c.data();
-
-Parameters TwoTerms(Term t1, Term t2) {
-  Parameters p{};
-  p[kTwoB[0]] = t1.b;
-  p[kTwoC[0]] = t1.c;
-  p[kTwoB[1]] = t2.b;
-  p[kTwoC[1]] = t2.c;
-  return p;
-}
-
-Parameters ThreeTerms(Term t1, Term t2, Term t3) {
-  const Term terms[3] = {t1, t2, t3};
-  Parameters p{};
-  for (std::size_t t = 0; t < 3; ++t) {
-    p[kThreeB[t]] = terms[t].b;
-    p[kThreeC[t]] = terms[t].c;
-  }
-  return p;
-}
-
-Term TermOf(const Parameters& p, const std::size_t* b_at, const std::size_t* c_at, std::size_t t) {
-  return {p[b_at[t]], p[c_at[t]]};
-}
-
-// The terms of a Sellmeier fit are interchangeable; ordered by C the result is one and the
-// same however a start labelled them. The covariance's rows and columns move with them.
-void OrderTermsByC(LeastSquaresFit& fit, const std::size_t* b_at, const std::size_t* c_at,
-                   std::size_t terms) {
-  std::array<std::size_t, 3> order{0, 1, 2};
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(terms),
-            [&](std::size_t a, std::size_t b) { return fit.p[c_at[a]] < fit.p[c_at[b]]; });
-  // from[j]: the old index of the parameter that comes to stand at j.
-  std::array<std::size_t, kMostParameters> from{};
-  for (std::size_t j = 0; j < kMostParameters; ++j) from[j] = j;
-  for (std::size_t t = 0; t < terms; ++t) {
-    from[b_at[t]] = b_at[order[t]];
-    from[c_at[t]] = c_at[order[t]];
-  }
-  const LeastSquaresFit old = fit;
-  for (std::size_t i = 0; i < kMostParameters; ++i) {
-    fit.p[i] = old.p[from[i]];
-    for (std::size_t j = 0; j < kMostParameters; ++j)
-      fit.inverse[i][j] = old.inverse[from[i]][from[j]];
-  }
-}
 
 bool Usable(const LeastSquaresFit& fit) {
   return fit.end != LeastSquaresEnd::kNoMinimum && std::isfinite(fit.ss);
 }
 
-// Poles of the data-made starts, as shares of the smallest λ² of the data (ultraviolet) and
-// multiples of the largest (infrared): a minimum often has a pole just beyond the data.
-constexpr double kUltravioletShares[] = {0.03, 0.1, 0.3, 0.6};
-constexpr double kInfraredMultiples[] = {1.5, 4.0, 20.0, 100.0};
+// Linear least squares of up to kMostParameters unknowns, one row at a time: each row is
+// folded into an upper triangle by Givens rotations, and what is left of its right-hand side
+// is its residual, so that the sum of squares keeps its digits however small it is (a table
+// computed from an exact formula fits to the rounding of its numbers).
+class RowSolver {
+ public:
+  explicit RowSolver(std::size_t k) : k_(k) {}
 
-// A Sellmeier fit that runs off to a limit (a term whose B and C grow without bound is the
-// straight line -B/C λ² in the limit) is no minimum; cut it short.
-bool SellmeierRunsAway(const Parameters& p) {
-  for (const double v : p) {
-    if (!(std::fabs(v) < 1e4)) return true;
+  void Add(const double* row, double y) {
+    double v[kMostParameters + 1];
+    for (std::size_t j = 0; j < k_; ++j) {
+      v[j] = row[j];
+      length_[j] += row[j] * row[j];
+    }
+    v[k_] = y;
+    for (std::size_t j = 0; j < k_; ++j) {
+      if (v[j] == 0.0) continue;
+      double* r = r_[j];
+      if (r[j] == 0.0) {
+        for (std::size_t m = j; m <= k_; ++m) r[m] = v[m];
+        return;
+      }
+      const double h = std::sqrt(r[j] * r[j] + v[j] * v[j]);
+      const double c = r[j] / h;
+      const double s = v[j] / h;
+      for (std::size_t m = j; m <= k_; ++m) {
+        const double a = r[m];
+        const double b = v[m];
+        r[m] = c * a + s * b;
+        v[m] = c * b - s * a;
+      }
+    }
+    ss_ += v[k_] * v[k_];
   }
-  return false;
+
+  // The solution; false when a column is not determined (its part of R below `tolerance` of
+  // its length) or the solution is not finite.
+  bool Solve(double* x, double tolerance) const {
+    for (std::size_t j = k_; j-- > 0;) {
+      if (!(std::fabs(r_[j][j]) > tolerance * std::sqrt(length_[j]))) return false;
+      double v = r_[j][k_];
+      for (std::size_t m = j + 1; m < k_; ++m) v -= r_[j][m] * x[m];
+      x[j] = v / r_[j][j];
+      if (!std::isfinite(x[j])) return false;
+    }
+    return true;
+  }
+
+  double ss() const { return ss_; }
+
+ private:
+  std::size_t k_;
+  double r_[kMostParameters][kMostParameters + 1] = {};
+  double length_[kMostParameters] = {};
+  double ss_ = 0.0;
+};
+
+// The pairs as the linear part sees them: λ², n² - 1, and the weight of each row, 1 / (2 n s)
+// (1 / (2 n) without uncertainties): n² - f² is about 2 n (n - f), so the sum in n² weighs
+// the pairs nearly as the sum in n does.
+struct SquarePairs {
+  std::vector<double> l2, y, weight;
+  double lowest = std::numeric_limits<double>::infinity();  // the smallest λ² of the data
+  double highest = 0.0;                                     // the largest
+};
+
+SquarePairs SquaresOf(const FitData& data) {
+  SquarePairs sq;
+  const std::size_t count = data.x.size();
+  sq.l2.resize(count);
+  sq.y.resize(count);
+  sq.weight.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double l = data.x[i] * data.x_scale;
+    const double n = data.n[i];
+    sq.l2[i] = l * l;
+    sq.y[i] = n * n - 1.0;
+    sq.weight[i] = 1.0 / (2.0 * n * (data.sigma.empty() ? 1.0 : data.sigma[i]));
+    if (std::isfinite(sq.l2[i])) {
+      sq.lowest = std::min(sq.lowest, sq.l2[i]);
+      sq.highest = std::max(sq.highest, sq.l2[i]);
+    }
+  }
+  return sq;
 }
 
-// For poles fixed at c, the B of each term from the least squares of n² - 1 on the sample
-// (n² - 1 is linear in B): normal equations, solved in long double with pivoting.
-bool SolveForB(const FitData& sample, const double* c, std::size_t terms, double* b) {
-  long double a[3][4] = {};
-  for (std::size_t i = 0; i < sample.x.size(); ++i) {
-    const double x = sample.x[i] * sample.x_scale;
-    const double l2 = x * x;
-    long double t[3];
-    for (std::size_t j = 0; j < terms; ++j) t[j] = l2 / (l2 - c[j]);
-    const long double y = static_cast<long double>(sample.n[i]) * sample.n[i] - 1.0L;
-    // n² has the uncertainty 2 n sigma.
-    long double w = 1.0L;
-    if (!sample.sigma.empty()) {
-      const long double s = 2.0L * sample.n[i] * sample.sigma[i];
-      w = 1.0L / (s * s);
-    }
-    for (std::size_t j = 0; j < terms; ++j) {
-      for (std::size_t m = 0; m < terms; ++m) a[j][m] += w * t[j] * t[m];
-      a[j][terms] += w * t[j] * y;
-    }
+// A column of the linear part whose share of its length left after the others is below this
+// is not determined by the data.
+constexpr double kLinearRankTolerance = 1e-12;
+
+// For poles fixed at c, the B of the terms from the weighted least squares of n² - 1 (linear
+// in B), and its sum of squares; infinity where the B are not determined.
+double ProjectedSum(const SquarePairs& sq, const double* c, std::size_t terms, double* b) {
+  RowSolver solver(terms);
+  double row[kMostTerms];
+  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
+    for (std::size_t t = 0; t < terms; ++t) row[t] = sq.weight[i] * (sq.l2[i] / (sq.l2[i] - c[t]));
+    solver.Add(row, sq.weight[i] * sq.y[i]);
   }
-  for (std::size_t j = 0; j < terms; ++j) {
-    std::size_t pivot = j;
-    for (std::size_t r = j + 1; r < terms; ++r) {
-      if (std::fabs(a[r][j]) > std::fabs(a[pivot][j])) pivot = r;
-    }
-    if (!(a[pivot][j] != 0.0L)) return false;
-    for (std::size_t m = 0; m <= terms; ++m) std::swap(a[j][m], a[pivot][m]);
-    for (std::size_t r = j + 1; r < terms; ++r) {
-      const long double f = a[r][j] / a[j][j];
-      for (std::size_t m = j; m <= terms; ++m) a[r][m] -= f * a[j][m];
-    }
-  }
-  for (std::size_t j = terms; j-- > 0;) {
-    long double v = a[j][terms];
-    for (std::size_t m = j + 1; m < terms; ++m) v -= a[j][m] * b[m];
-    b[j] = static_cast<double>(v / a[j][j]);
-    if (!std::isfinite(b[j])) return false;
+  if (!solver.Solve(b, kLinearRankTolerance)) return std::numeric_limits<double>::infinity();
+  const double ss = solver.ss();
+  return std::isfinite(ss) ? ss : std::numeric_limits<double>::infinity();
+}
+
+// The weighted residuals of n² - 1 at the poles c with their best B.
+bool ProjectedResiduals(const SquarePairs& sq, const double* c, std::size_t terms, double* r) {
+  double b[kMostTerms];
+  if (!std::isfinite(ProjectedSum(sq, c, terms, b))) return false;
+  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
+    double f = 0.0;
+    for (std::size_t t = 0; t < terms; ++t) f += b[t] * (sq.l2[i] / (sq.l2[i] - c[t]));
+    r[i] = sq.weight[i] * (sq.y[i] - f);
+    if (!std::isfinite(r[i])) return false;
   }
   return true;
 }
 
-// Starts made from the data: poles below and beyond its λ², and the B that fit them best.
-void AddPoleGridStarts(const FitData& sample, std::vector<Parameters>& two,
-                       std::vector<Parameters>& three) {
-  double lowest = std::numeric_limits<double>::infinity();
-  double highest = 0.0;
-  for (std::size_t i = 0; i < sample.x.size(); ++i) {
-    const double l = sample.x[i] * sample.x_scale;
-    lowest = std::min(lowest, l * l);
-    highest = std::max(highest, l * l);
+// A pole is searched in the logarithm of its distance from the data's range: below the
+// smallest λ² (ultraviolet, C = λ²min - e^θ, down to C = 0 and below) or beyond the largest
+// (infrared, C = λ²max + e^θ). No θ puts a pole among the data.
+struct PoleAxis {
+  bool infrared = false;
+  double edge = 0.0;
+  double low = 0.0;  // the bounds of θ
+  double high = 0.0;
+  double Pole(double theta) const {
+    return infrared ? edge + std::exp(theta) : edge - std::exp(theta);
   }
-  std::vector<double> ultraviolet, infrared;
-  for (const double share : kUltravioletShares) ultraviolet.push_back(share * lowest);
-  for (const double multiple : kInfraredMultiples) infrared.push_back(multiple * highest);
-  double b[3];
-  const auto add_two = [&](double c1, double c2) {
-    const double c[2] = {c1, c2};
-    if (SolveForB(sample, c, 2, b)) two.push_back(TwoTerms({b[0], c1}, {b[1], c2}));
-  };
-  for (std::size_t i = 0; i < ultraviolet.size(); ++i) {
-    for (std::size_t j = i + 1; j < ultraviolet.size(); ++j)
-      add_two(ultraviolet[i], ultraviolet[j]);
-    for (const double ir : infrared) add_two(ultraviolet[i], ir);
+};
+
+// The grid's poles: in the ultraviolet evenly in log C from 10⁻⁴ of the smallest λ² (where a
+// term is all but a constant) to 0.95 of it, in the infrared evenly in the log of the distance
+// from the largest λ², from 1 % of it to 1000 times it. The sum of squares depends on the
+// main ultraviolet pole so steeply that a coarser grid hides the valleys of the others.
+constexpr std::size_t kUltravioletGrid = 28;
+constexpr std::size_t kInfraredGrid = 20;
+double UltravioletShare(std::size_t g) {
+  return std::pow(10.0, -4.0 + 3.98 * static_cast<double>(g) / (kUltravioletGrid - 1));
+}
+double InfraredMultiple(std::size_t g) {
+  return 1.0 + std::pow(10.0, -2.0 + 5.0 * static_cast<double>(g) / (kInfraredGrid - 1));
+}
+// How far θ may go: from a pole at 10⁻⁸ of the edge's λ² next to the data to 10⁸ (ultraviolet,
+// C far below 0) or 10¹⁰ (infrared) times it away; out there a term is the straight line in
+// λ² that its limit is, to the digits of the sum.
+constexpr double kNearest = 1e-8;
+constexpr double kFarthestUltraviolet = 1e8;
+constexpr double kFarthestInfrared = 1e10;
+// A refined point this close to a bound of θ lies at the edge of the search: the sum falls on
+// towards a limit, and a fit in n from there would only crawl after it.
+constexpr double kAtBound = 1e-3;
+// The steps a fit in n takes from a point at the edge: enough to settle B and C there.
+constexpr std::int64_t kEdgeIterations = 30;
+
+constexpr double kLongestStep = 1.0;
+
+// One point of the search over the poles: θ of each term, the sum of squares in n², the B.
+struct PolePoint {
+  std::array<double, kMostTerms> theta{};
+  double ss = std::numeric_limits<double>::infinity();
+};
+
+// The grid's poles and what the linear part needs of them, computed once for every layout:
+// each grid pole's column of the weighted terms, and the products of the columns with each
+// other and with n² - 1 (the normal equations of any choice of poles from the grid).
+struct PoleGrid {
+  std::vector<double> theta_uv, theta_ir;  // θ of the ultraviolet axis, then the infrared one
+  std::size_t size = 0;                    // all of them
+  std::vector<double> gram;                // size × size
+  std::vector<double> with_y;              // size
+  double yy = 0.0;
+};
+
+PoleGrid MakePoleGrid(const SquarePairs& sq) {
+  PoleGrid grid;
+  std::vector<double> poles;
+  for (std::size_t g = 0; g < kUltravioletGrid; ++g) {
+    const double share = UltravioletShare(g);
+    grid.theta_uv.push_back(std::log(sq.lowest * (1.0 - share)));
+    poles.push_back(sq.lowest * share);
   }
-  for (std::size_t i = 0; i < ultraviolet.size(); ++i) {
-    for (std::size_t j = i + 1; j < ultraviolet.size(); ++j) {
-      for (const double ir : infrared) {
-        const double c[3] = {ultraviolet[i], ultraviolet[j], ir};
-        if (SolveForB(sample, c, 3, b)) {
-          three.push_back(ThreeTerms({b[0], c[0]}, {b[1], c[1]}, {b[2], c[2]}));
+  for (std::size_t g = 0; g < kInfraredGrid; ++g) {
+    const double multiple = InfraredMultiple(g);
+    grid.theta_ir.push_back(std::log(sq.highest * (multiple - 1.0)));
+    poles.push_back(sq.highest * multiple);
+  }
+  const std::size_t size = poles.size();
+  const std::size_t count = sq.l2.size();
+  grid.size = size;
+  std::vector<double> columns(size * count);
+  for (std::size_t g = 0; g < size; ++g) {
+    for (std::size_t i = 0; i < count; ++i) {
+      columns[g * count + i] = sq.weight[i] * (sq.l2[i] / (sq.l2[i] - poles[g]));
+    }
+  }
+  grid.gram.assign(size * size, 0.0);
+  grid.with_y.assign(size, 0.0);
+  for (std::size_t g = 0; g < size; ++g) {
+    const double* a = &columns[g * count];
+    for (std::size_t h = g; h < size; ++h) {
+      const double* b = &columns[h * count];
+      double sum = 0.0;
+      for (std::size_t i = 0; i < count; ++i) sum += a[i] * b[i];
+      grid.gram[g * size + h] = sum;
+      grid.gram[h * size + g] = sum;
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) sum += a[i] * sq.weight[i] * sq.y[i];
+    grid.with_y[g] = sum;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const double wy = sq.weight[i] * sq.y[i];
+    grid.yy += wy * wy;
+  }
+  return grid;
+}
+
+// The projected sum of the grid poles `at` from the normal equations (Cholesky): accurate
+// enough to rank the grid's points, which is all it is used for.
+double GridSum(const PoleGrid& grid, const std::size_t* at, std::size_t terms) {
+  double l[kMostTerms][kMostTerms] = {};
+  double z[kMostTerms];
+  for (std::size_t t = 0; t < terms; ++t) {
+    for (std::size_t u = 0; u <= t; ++u) {
+      double v = grid.gram[at[t] * grid.size + at[u]];
+      for (std::size_t m = 0; m < u; ++m) v -= l[t][m] * l[u][m];
+      if (u == t) {
+        if (!(v > 1e-12 * grid.gram[at[t] * grid.size + at[t]])) {
+          return std::numeric_limits<double>::infinity();
         }
+        l[t][t] = std::sqrt(v);
+      } else {
+        l[t][u] = v / l[u][u];
       }
     }
+    double v = grid.with_y[at[t]];
+    for (std::size_t m = 0; m < t; ++m) v -= l[t][m] * z[m];
+    z[t] = v / l[t][t];
   }
+  double ss = grid.yy;
+  for (std::size_t t = 0; t < terms; ++t) ss -= z[t] * z[t];
+  return std::max(ss, 0.0);
 }
 
-// n² = Σ Aj tj as a model in n², linear in A: the start of Schott's formula.
-void EvaluateSchottSquare(const Parameters& p, std::span<const double> x, double* n2,
-                          double* jacobian) {
-  const Model& schott = *FindModel("schott");
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    double terms[kMostParameters];
-    schott.square_terms(x[i], terms);
-    double sum = 0.0;
-    for (std::size_t j = 0; j < schott.k; ++j) sum += p[j] * terms[j];
-    n2[i] = sum;
-    if (jacobian != nullptr) {
-      for (std::size_t j = 0; j < schott.k; ++j) jacobian[schott.k * i + j] = terms[j];
+// The grid's points of a layout of `infrared` poles beyond the data (the ultraviolet terms
+// first, each group's poles in increasing order, as the terms are interchangeable) that are
+// lower than every neighbour (one pole one step along its axis): the best `keep` of these
+// valleys, lowest sum first.
+std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::size_t infrared,
+                                  std::size_t keep) {
+  if (terms == 0 || terms > kMostTerms || infrared > terms) return {};
+  const std::size_t ultraviolet = terms - infrared;
+  const std::size_t uv = grid.theta_uv.size();
+  const std::size_t ir = grid.theta_ir.size();
+  std::array<std::size_t, kMostTerms> extent{};
+  for (std::size_t t = 0; t < terms; ++t) extent[t] = t < ultraviolet ? uv : ir;
+  // Every index combination in a dense table (the invalid ones infinite), so that the
+  // neighbours of a point are at hand.
+  std::size_t cells = 1;
+  for (std::size_t t = 0; t < terms; ++t) cells *= extent[t];
+  std::vector<double> sums(cells, std::numeric_limits<double>::infinity());
+  std::array<std::size_t, kMostTerms> index{};
+  const auto cell_of = [&](const std::array<std::size_t, kMostTerms>& at) {
+    std::size_t cell = 0;
+    for (std::size_t t = 0; t < terms; ++t) cell = cell * extent[t] + at[t];
+    return cell;
+  };
+  const auto walk = [&](const auto& self, std::size_t t, std::size_t from) -> void {
+    if (t == terms) {
+      std::size_t at[kMostTerms];
+      for (std::size_t u = 0; u < terms; ++u) at[u] = u < ultraviolet ? index[u] : uv + index[u];
+      sums[cell_of(index)] = GridSum(grid, at, terms);
+      return;
+    }
+    if (t >= kMostTerms) return;
+    for (std::size_t i = (t == 0 || t == ultraviolet) ? 0 : from; i < extent[t]; ++i) {
+      index[t] = i;
+      self(self, t + 1, i + 1);
+    }
+  };
+  walk(walk, 0, 0);
+  std::vector<PolePoint> best;
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const double here = sums[cell];
+    if (!(here < std::numeric_limits<double>::infinity())) continue;
+    std::size_t rest = cell;
+    for (std::size_t t = terms; t-- > 0;) {
+      index[t] = rest % extent[t];
+      rest /= extent[t];
+    }
+    bool lowest = true;
+    for (std::size_t t = 0; t < terms && lowest; ++t) {
+      for (const int step : {-1, 1}) {
+        if ((step < 0 && index[t] == 0) || (step > 0 && index[t] + 1 == extent[t])) continue;
+        std::array<std::size_t, kMostTerms> next = index;
+        next[t] = step < 0 ? next[t] - 1 : next[t] + 1;
+        if (sums[cell_of(next)] < here) lowest = false;
+      }
+    }
+    if (!lowest) continue;
+    PolePoint point;
+    point.ss = here;
+    for (std::size_t t = 0; t < terms; ++t) {
+      point.theta[t] = t < ultraviolet ? grid.theta_uv[index[t]] : grid.theta_ir[index[t]];
+    }
+    const auto at =
+        std::upper_bound(best.begin(), best.end(), point,
+                         [](const PolePoint& a, const PolePoint& b) { return a.ss < b.ss; });
+    best.insert(at, point);
+    if (best.size() > keep) best.pop_back();
+  }
+  return best;
+}
+
+// Levenberg–Marquardt on the projected residuals in θ (variable projection: the B follow the
+// poles exactly), θ held within its bounds; the Jacobian by forward differences, as θ has at
+// most three entries.
+PolePoint RefineInSquares(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                          std::size_t moving, PolePoint point) {
+  const std::size_t count = sq.l2.size();
+  std::vector<double> r(count), shifted(count), jacobian(count * terms);
+  const auto residuals = [&](const std::array<double, kMostTerms>& theta, double* out) {
+    double c[kMostTerms];
+    for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(theta[t]);
+    return ProjectedResiduals(sq, c, terms, out);
+  };
+  if (!residuals(point.theta, r.data())) return point;
+  double ss = 0.0;
+  for (const double v : r) ss += v * v;
+  point.ss = ss;
+  double lambda = 1e-3;
+  for (int iteration = 0; iteration < 100; ++iteration) {
+    for (std::size_t t = 0; t < moving; ++t) {
+      std::array<double, kMostTerms> theta = point.theta;
+      const double h = 1e-7 * std::max(1.0, std::fabs(theta[t]));
+      theta[t] += h;
+      if (!residuals(theta, shifted.data())) return point;
+      for (std::size_t i = 0; i < count; ++i) jacobian[i * moving + t] = (shifted[i] - r[i]) / h;
+    }
+    double a[kMostTerms][kMostTerms] = {};
+    double g[kMostTerms] = {};
+    for (std::size_t i = 0; i < count; ++i) {
+      const double* row = &jacobian[i * moving];
+      for (std::size_t t = 0; t < moving; ++t) {
+        g[t] += row[t] * r[i];
+        for (std::size_t u = 0; u < moving; ++u) a[t][u] += row[t] * row[u];
+      }
+    }
+    bool improved = false;
+    while (lambda < 1e12) {
+      // (A + λ diag A) δ = -g by Gaussian elimination (A is at most 3 × 3 and positive).
+      double m[kMostTerms][kMostTerms + 1];
+      for (std::size_t t = 0; t < moving; ++t) {
+        for (std::size_t u = 0; u < moving; ++u) m[t][u] = a[t][u];
+        m[t][t] += lambda * a[t][t] + 1e-300;
+        m[t][moving] = -g[t];
+      }
+      bool solved = true;
+      for (std::size_t t = 0; t < moving && solved; ++t) {
+        if (!(m[t][t] > 0.0)) {
+          solved = false;
+          break;
+        }
+        for (std::size_t u = t + 1; u < moving; ++u) {
+          const double f = m[u][t] / m[t][t];
+          for (std::size_t v = t; v <= moving; ++v) m[u][v] -= f * m[t][v];
+        }
+      }
+      std::array<double, kMostTerms> next = point.theta;
+      if (solved) {
+        double delta[kMostTerms];
+        for (std::size_t t = moving; t-- > 0;) {
+          double v = m[t][moving];
+          for (std::size_t u = t + 1; u < moving; ++u) v -= m[t][u] * delta[u];
+          delta[t] = v / m[t][t];
+        }
+        // At most a factor e in a pole's distance from the data a step: a long first step
+        // while the poles are far from their valley could jump over it onto the plateau of
+        // the limits, where every step is downhill from the grid's point.
+        double longest = 0.0;
+        for (std::size_t t = 0; t < moving; ++t) longest = std::max(longest, std::fabs(delta[t]));
+        const double shorten = longest > kLongestStep ? kLongestStep / longest : 1.0;
+        for (std::size_t t = 0; t < moving; ++t) {
+          next[t] = std::clamp(point.theta[t] + shorten * delta[t], axes[t].low, axes[t].high);
+        }
+      }
+      double trial = std::numeric_limits<double>::infinity();
+      if (solved && residuals(next, shifted.data())) {
+        trial = 0.0;
+        for (const double v : shifted) trial += v * v;
+      }
+      if (trial < ss) {
+        const bool small = ss - trial <= 1e-12 * ss;
+        point.theta = next;
+        point.ss = trial;
+        ss = trial;
+        r.swap(shifted);
+        lambda = std::max(lambda / 10.0, 1e-9);
+        improved = !small;
+        break;
+      }
+      lambda *= 10.0;
+    }
+    if (!improved) break;
+  }
+  return point;
+}
+
+// The terms of a formula of poles are interchangeable; ordered by C the result is one and the
+// same however a start labelled them. The inverse's rows and columns move with them.
+void OrderTermsByC(const PoleLayout& layout, LeastSquaresFit& fit) {
+  std::array<std::size_t, kMostTerms> order{};
+  for (std::size_t t = 0; t < layout.terms; ++t) order[t] = t;
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(layout.terms),
+            [&](std::size_t a, std::size_t b) { return fit.p[layout.c[a]] < fit.p[layout.c[b]]; });
+  // from[j]: the old index of the parameter that comes to stand at j.
+  std::array<std::size_t, kMostParameters> from{};
+  for (std::size_t j = 0; j < kMostParameters; ++j) from[j] = j;
+  for (std::size_t t = 0; t < layout.terms; ++t) {
+    from[layout.b[t]] = layout.b[order[t]];
+    from[layout.c[t]] = layout.c[order[t]];
+  }
+  const LeastSquaresFit old = fit;
+  for (std::size_t i = 0; i < kMostParameters; ++i) {
+    fit.p[i] = old.p[from[i]];
+    for (std::size_t j = 0; j < kMostParameters; ++j) {
+      fit.inverse[i][j] = old.inverse[from[i]][from[j]];
     }
   }
-}
-
-Model SchottSquare() {
-  Model model = *FindModel("schott");
-  model.linear = true;
-  model.kind = FitKind::kLinear;
-  model.evaluate = EvaluateSchottSquare;
-  return model;
-}
-const Model kSchottSquare = SchottSquare();
-
-// Fits from each start on the sample; the best `keep` results, lowest sum first.
-std::vector<LeastSquaresFit> BestOfStarts(const Model& model, const FitData& sample,
-                                          const std::vector<Parameters>& starts,
-                                          const LeastSquaresOptions& options, std::size_t keep) {
-  std::vector<LeastSquaresFit> fits;
-  for (const Parameters& start : starts) {
-    LeastSquaresFit fit = FitLeastSquares(model, sample, start, options);
-    if (Usable(fit)) fits.push_back(fit);
-  }
-  std::stable_sort(fits.begin(), fits.end(),
-                   [](const LeastSquaresFit& a, const LeastSquaresFit& b) { return a.ss < b.ss; });
-  if (fits.size() > keep) fits.resize(keep);
-  return fits;
 }
 
 // A fit started again from where it ended, for as long as that lowers the sum by more than a
@@ -246,8 +464,8 @@ LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresF
 }
 
 // The ladder ends at rungs of this many pairs: their steps cost little, and the few steps left
-// on all pairs take a fit the rest of the way. (More rungs above it, with few steps each,
-// cost seconds on 10^7 pairs and lowered the sum of a flat valley by parts in 10^5 only.)
+// on all pairs take a fit the rest of the way (rungs above it lower the sum of a flat valley
+// by less than they cost).
 constexpr std::size_t kLargestRung = 20000;
 
 FitData Rung(const SampleLadder& ladder, std::size_t r) {
@@ -310,6 +528,34 @@ LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const Fit
   return OnAllPairs(model, ladder, all, best, options);
 }
 
+// A pole of the fit lies within the data's range of λ² (or is not a number).
+bool PoleAmongData(const Model& model, const SquarePairs& sq, const Parameters& p) {
+  for (std::size_t t = 0; t < model.poles.terms; ++t) {
+    const double c = p[model.poles.c[t]];
+    if (!(c < sq.lowest || c > sq.highest)) return true;
+  }
+  return false;
+}
+
+// Beyond this size a parameter of a formula in µm has run off: a term whose B and C grow
+// together tends to the straight line -B/C λ² of its limit, which is no minimum.
+constexpr double kRunaway = 1e15;
+
+bool RunsOff(const Parameters& p) {
+  for (const double v : p) {
+    if (!(std::fabs(v) < kRunaway)) return true;
+  }
+  return false;
+}
+
+// How many points of each layout's grid are refined in n², and how many of the refined ones
+// are fitted in n.
+constexpr std::size_t kRefinedOfEachLayout = 4;
+constexpr std::size_t kFittedInN = 4;
+// The sum in n² weighs the pairs as the sum in n does, so their minima rank alike: a refined
+// point whose sum is more than this many times the best one's is not fitted in n.
+constexpr double kWithinBest = 10.0;
+
 }  // namespace
 
 PairSample EvenSample(const FitData& data, std::span<const std::size_t> order, std::size_t most) {
@@ -345,90 +591,175 @@ const LeastSquaresFit& LowerFit(const LeastSquaresFit& a, const LeastSquaresFit&
   return b.ss < a.ss ? b : a;
 }
 
-LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
-                          const ClimbOptions& options) {
-  // n² and its uncertainty 2 n sigma, on the smallest rung.
+SearchedFit FitLinearSquare(const Model& model, const FitData& all, const SampleLadder& ladder,
+                            const ClimbOptions& options) {
   const FitData first = FirstRung(ladder, all);
-  std::vector<double> n2(first.n.size());
-  std::vector<double> sigma2(first.sigma.size());
-  for (std::size_t i = 0; i < n2.size(); ++i) n2[i] = first.n[i] * first.n[i];
-  for (std::size_t i = 0; i < sigma2.size(); ++i) sigma2[i] = 2.0 * first.n[i] * first.sigma[i];
-  const FitData squares{first.x, n2, sigma2, first.x_scale};
-  const LeastSquaresFit start =
-      FitLeastSquares(kSchottSquare, squares, Parameters{}, options.first);
-  if (!Usable(start)) return LeastSquaresFit{};
-  const Model& schott = *FindModel("schott");
-  const LeastSquaresFit fit = FitLeastSquares(schott, first, start.p, options.first);
+  const SquarePairs sq = SquaresOf(first);
+  RowSolver solver(model.k);
+  double terms[kMostParameters];
+  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
+    const double l = first.x[i] * first.x_scale;
+    model.square_terms(l, terms);
+    for (std::size_t j = 0; j < model.k; ++j) terms[j] *= sq.weight[i];
+    solver.Add(terms, sq.weight[i] * (sq.y[i] + 1.0));
+  }
+  SearchedFit searched;
+  Parameters start{};
+  if (!solver.Solve(start.data(), kLinearRankTolerance)) {
+    searched.end = SearchEnd::kNotDetermined;
+    return searched;
+  }
+  const LeastSquaresFit fit = FitLeastSquares(model, first, start, options.first);
+  if (!Usable(fit)) {
+    searched.fit = fit;
+    searched.end =
+        fit.cause == NoMinimumCause::kSingular ? SearchEnd::kNotDetermined : SearchEnd::kNotFinite;
+    return searched;
+  }
   const LeastSquaresFit shared =
-      ClimbRungs(schott, ladder, fit, 1, kLargestRung, options.upper_iterations, options);
-  return OnAllPairs(schott, ladder, all, shared, options);
+      ClimbRungs(model, ladder, fit, 1, kLargestRung, options.upper_iterations, options);
+  searched.fit = OnAllPairs(model, ladder, all, shared, options);
+  if (!Usable(searched.fit)) searched.end = SearchEnd::kNotFinite;
+  return searched;
 }
 
-SellmeierFits FitSellmeier(const FitData& all, const SampleLadder& ladder,
-                           const ClimbOptions& climb_options) {
-  const FitData sample = FirstRung(ladder, all);
-  ClimbOptions climb = climb_options;
-  climb.first.runaway = SellmeierRunsAway;
-  LeastSquaresOptions options = climb.first;
-  options.max_iterations = climb.screen_iterations;
-  const Model& two = *FindModel("sellmeier2");
-  const Model& three = *FindModel("sellmeier3");
-  constexpr std::size_t kKeep = 4;
-
-  // Two terms from each glass: its two ultraviolet terms, and the two merged into one beside
-  // the infrared term.
-  std::vector<Parameters> starts_two;
-  std::vector<Parameters> starts_three;
-  for (const CatalogueGlass& g : kCatalogue) {
-    const Term t1{g.b[0], g.c[0]};
-    const Term t2{g.b[1], g.c[1]};
-    const Term t3{g.b[2], g.c[2]};
-    const double b12 = g.b[0] + g.b[1];
-    const Term merged{b12, (g.b[0] * g.c[0] + g.b[1] * g.c[1]) / b12};
-    starts_two.push_back(TwoTerms(t1, t2));
-    starts_two.push_back(TwoTerms(merged, t3));
-    starts_three.push_back(ThreeTerms(t1, t2, t3));
+SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder& ladder,
+                     const ClimbOptions& climb_options) {
+  const PoleLayout& layout = model.poles;
+  const std::size_t terms = layout.terms;
+  const FitData first = FirstRung(ladder, all);
+  const SquarePairs sq = SquaresOf(first);
+  SearchedFit searched;
+  if (!(sq.lowest > 0.0 && sq.highest >= sq.lowest && std::isfinite(sq.highest))) {
+    searched.end = SearchEnd::kNotFinite;
+    return searched;
   }
-  AddPoleGridStarts(sample, starts_two, starts_three);
-  std::vector<LeastSquaresFit> best_two = BestOfStarts(two, sample, starts_two, options, kKeep);
-
-  // Three terms also from the best two-term fits with an infrared term added.
-  for (const LeastSquaresFit& fit : best_two) {
-    const Term a = TermOf(fit.p, kTwoB, kTwoC, 0);
-    const Term b = TermOf(fit.p, kTwoB, kTwoC, 1);
-    starts_three.push_back(ThreeTerms(a, b, Term{1.0, 100.0}));
-    starts_three.push_back(ThreeTerms(a, b, Term{0.1, 10.0}));
-  }
-  std::vector<LeastSquaresFit> best_three =
-      BestOfStarts(three, sample, starts_three, options, kKeep);
-
-  // And two terms again from each pair of terms of the best three-term fit.
-  if (!best_three.empty()) {
-    std::vector<Parameters> more_two;
-    const Parameters& p = best_three.front().p;
-    for (std::size_t drop = 0; drop < 3; ++drop) {
-      Term kept[2];
-      std::size_t n = 0;
-      for (std::size_t t = 0; t < 3; ++t) {
-        if (t != drop) kept[n++] = TermOf(p, kThreeB, kThreeC, t);
+  // The search over the poles in n², each layout on its own grid; each refined point becomes
+  // the formula's parameters, with the B that fit its poles best.
+  struct Start {
+    double ss;
+    Parameters p;
+    bool at_edge;
+  };
+  std::vector<Start> starts;
+  const PoleGrid grid = MakePoleGrid(sq);
+  for (std::size_t l = 0; l < layout.layouts; ++l) {
+    const std::size_t infrared = layout.infrared[l];
+    std::array<PoleAxis, kMostTerms> axes{};
+    for (std::size_t t = 0; t < terms; ++t) {
+      PoleAxis& axis = axes[t];
+      axis.infrared = t >= terms - infrared;
+      axis.edge = axis.infrared ? sq.highest : sq.lowest;
+      axis.low = std::log(axis.edge * kNearest);
+      axis.high = std::log(axis.edge * (axis.infrared ? kFarthestInfrared : kFarthestUltraviolet));
+    }
+    for (const PolePoint& point : SearchGrid(grid, terms, infrared, kRefinedOfEachLayout)) {
+      // The ultraviolet poles first, the infrared ones held: the sum depends on the main
+      // ultraviolet pole so steeply that, with it off its valley, the others' first steps
+      // would go where it drives them; then all poles together.
+      const PolePoint settled = RefineInSquares(sq, axes.data(), terms, terms - infrared, point);
+      const PolePoint better = RefineInSquares(sq, axes.data(), terms, terms, settled);
+      double c[kMostTerms];
+      double b[kMostTerms];
+      for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(better.theta[t]);
+      if (!std::isfinite(ProjectedSum(sq, c, terms, b))) continue;
+      Start start{better.ss, Parameters{}, false};
+      for (std::size_t t = 0; t < terms; ++t) {
+        start.at_edge = start.at_edge || better.theta[t] - axes[t].low < kAtBound ||
+                        axes[t].high - better.theta[t] < kAtBound;
       }
-      more_two.push_back(TwoTerms(kept[0], kept[1]));
+      for (std::size_t t = 0; t < terms; ++t) {
+        start.p[layout.b[t]] = b[t];
+        start.p[layout.c[t]] = c[t];
+      }
+      starts.push_back(start);
     }
-    for (const LeastSquaresFit& fit : BestOfStarts(two, sample, more_two, options, kKeep)) {
-      best_two.push_back(fit);
+  }
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](const Start& a, const Start& b) { return a.ss < b.ss; });
+  // Refined points of one valley come out alike: the fits in n start from distinct ones.
+  std::vector<Start> chosen;
+  for (const Start& start : starts) {
+    if (chosen.size() == kFittedInN || !(start.ss <= kWithinBest * starts.front().ss)) break;
+    bool again = false;
+    for (const Start& other : chosen) {
+      bool same = true;
+      for (std::size_t j = 0; j < model.k; ++j) {
+        same = same && std::fabs(other.p[j] - start.p[j]) <= 1e-6 * std::fabs(other.p[j]);
+      }
+      again = again || same;
     }
-    std::stable_sort(
-        best_two.begin(), best_two.end(),
-        [](const LeastSquaresFit& a, const LeastSquaresFit& b) { return a.ss < b.ss; });
-    if (best_two.size() > kKeep) best_two.resize(kKeep);
+    if (!again) chosen.push_back(start);
   }
 
-  SellmeierFits fits;
-  fits.two = Polish(two, ladder, all, best_two, climb);
-  fits.three = Polish(three, ladder, all, best_three, climb);
-  if (Usable(fits.two)) OrderTermsByC(fits.two, kTwoB, kTwoC, 2);
-  if (Usable(fits.three)) OrderTermsByC(fits.three, kThreeB, kThreeC, 3);
-  return fits;
+  // Least squares in n from each, no pole ever among the data.
+  ClimbOptions climb = climb_options;
+  const auto runaway = climb.first.runaway;
+  climb.first.runaway = [&model, &sq, runaway](const Parameters& p) {
+    return RunsOff(p) || PoleAmongData(model, sq, p) || (runaway && runaway(p));
+  };
+  LeastSquaresOptions settle = climb.first;
+  if (!ladder.rungs.empty()) settle.max_iterations = climb.settle_iterations;
+  ClimbOptions edge_climb = climb;
+  edge_climb.first.max_iterations = std::min(edge_climb.first.max_iterations, kEdgeIterations);
+  edge_climb.settle_iterations = std::min(edge_climb.settle_iterations, kEdgeIterations);
+  LeastSquaresOptions edge_settle = settle;
+  edge_settle.max_iterations = std::min(edge_settle.max_iterations, kEdgeIterations);
+  std::vector<LeastSquaresFit> candidates, edge_candidates;
+  SearchEnd why = SearchEnd::kNotDetermined;
+  for (const Start& start : chosen) {
+    const Parameters& p = start.p;
+    LeastSquaresFit fit = FitLeastSquares(model, first, p, start.at_edge ? edge_settle : settle);
+    std::vector<LeastSquaresFit>& kept = start.at_edge ? edge_candidates : candidates;
+    if (Usable(fit)) {
+      kept.push_back(fit);
+      if (start.at_edge && fit.end != LeastSquaresEnd::kConverged) why = SearchEnd::kRunsOff;
+      continue;
+    }
+    if (fit.cause == NoMinimumCause::kRunaway && !PoleAmongData(model, sq, fit.p) &&
+        std::isfinite(fit.ss)) {
+      // Its parameters ran off towards a limit: the lowest sum lies there, beyond any finite
+      // minimum. The point where the fit stopped is the best there is, and says so.
+      fit.end = LeastSquaresEnd::kNotConverged;
+      kept.push_back(fit);
+      why = SearchEnd::kRunsOff;
+      continue;
+    }
+    if (fit.cause == NoMinimumCause::kRunaway) {
+      // The fit in n took a pole among the data; its start, the minimum in n² outside them,
+      // stands in for it.
+      LeastSquaresOptions here = settle;
+      here.max_iterations = 0;
+      const LeastSquaresFit at_start = FitLeastSquares(model, first, p, here);
+      if (Usable(at_start)) kept.push_back(at_start);
+      why = SearchEnd::kPolesAmongData;
+    } else if (fit.cause == NoMinimumCause::kNotFinite && why == SearchEnd::kNotDetermined) {
+      why = SearchEnd::kNotFinite;
+    }
+  }
+  searched.fit = LowerFit(Polish(model, ladder, all, candidates, climb),
+                          Polish(model, ladder, all, edge_candidates, edge_climb));
+  for (const LeastSquaresFit& fit : edge_candidates) candidates.push_back(fit);
+  if (!Usable(searched.fit) && !candidates.empty()) {
+    // The climb lost them all: the lowest candidate, on all pairs as it stands.
+    LeastSquaresFit lowest;
+    for (const LeastSquaresFit& fit : candidates) lowest = LowerFit(lowest, fit);
+    LeastSquaresOptions here = settle;
+    here.max_iterations = 0;
+    searched.fit = FitLeastSquares(model, all, lowest.p, here);
+  }
+  if (Usable(searched.fit) && !PoleAmongData(model, sq, searched.fit.p)) {
+    OrderTermsByC(layout, searched.fit);
+    // A fit that did not converge says why, as far as the search can tell.
+    if (searched.fit.end != LeastSquaresEnd::kConverged &&
+        (why == SearchEnd::kRunsOff || why == SearchEnd::kPolesAmongData)) {
+      searched.end = why;
+    }
+    return searched;
+  }
+  searched.fit = LeastSquaresFit{};
+  searched.end = why == SearchEnd::kRunsOff ? SearchEnd::kNotFinite : why;
+  return searched;
 }
 
 }  // namespace hartmann

@@ -17,10 +17,10 @@ struct PairSample {
 // permutation that puts data in order of x (empty: data is in order already).
 PairSample EvenSample(const FitData& data, std::span<const std::size_t> order, std::size_t most);
 
-// The samples a fit climbs on its way to all pairs: the many starts run on the smallest, the
-// best of them are fitted again on samples ten times larger each, and last on all pairs, so
-// that most iterations run on few pairs. Every rung has fewer pairs than the data; with no
-// rung at all the starts run on all pairs.
+// The samples a fit climbs on its way to all pairs: the search runs on the smallest, its best
+// results are fitted again on samples ten times larger each, and last on all pairs, so that
+// most of the work runs on few pairs. Every rung has fewer pairs than the data; with no rung
+// at all the search runs on all pairs.
 struct SampleLadder {
   std::vector<PairSample> rungs;
   double x_scale = 1.0;
@@ -32,9 +32,6 @@ SampleLadder MakeSampleLadder(const FitData& data, std::span<const std::size_t> 
 // minimum, and the last few steps are all that the large samples need.
 struct ClimbOptions {
   LeastSquaresOptions first;  // the best starts, fitted on to their minimum on the smallest rung
-  // Iterations of each of the many starts: enough to tell which valleys are the lowest, few
-  // enough that a start lost on a flat ridge or running off costs little.
-  std::int64_t screen_iterations = 50;
   // Iterations of the best starts on the smallest rung, before they climb.
   std::int64_t settle_iterations = 200;
   std::int64_t upper_iterations = 50;
@@ -44,18 +41,32 @@ struct ClimbOptions {
 // The lower of two fits (a fit without a minimum or with a sum that is not finite loses).
 const LeastSquaresFit& LowerFit(const LeastSquaresFit& a, const LeastSquaresFit& b);
 
-// Schott's formula: start from the linear least squares of n² in its six terms, then fit n.
-LeastSquaresFit FitSchott(const FitData& all, const SampleLadder& ladder,
-                          const ClimbOptions& options);
-
-// The two- and three-term Sellmeier formulas: many starts on the smallest rung (catalogue
-// glasses, poles below and beyond the data, and each formula's fit as a start of the other),
-// the best four climbed to all pairs; the lowest minimum found, its terms in order of C.
-struct SellmeierFits {
-  LeastSquaresFit two;
-  LeastSquaresFit three;
+// Why a search of a formula's minimum found none, or why the fit it gives did not converge.
+enum class SearchEnd {
+  kFound,
+  kNotFinite,       // the formula has no value at a pair, or its sum is not finite
+  kNotDetermined,   // the Jacobian has no full rank at every start: the data do not fix it
+  kRunsOff,         // the parameters run off to a limit (a pole towards infinity)
+  kPolesAmongData,  // the only minima have a pole between the measured wavelengths
 };
-SellmeierFits FitSellmeier(const FitData& all, const SampleLadder& ladder,
-                           const ClimbOptions& options);
+
+// The fit (end kNoMinimum when there is none) and why it is no converged minimum.
+struct SearchedFit {
+  LeastSquaresFit fit;
+  SearchEnd end = SearchEnd::kFound;
+};
+
+// A formula linear in n² (FitKind::kLinearSquare): the weighted linear least squares of n² in
+// its terms, then least squares in n from there.
+SearchedFit FitLinearSquare(const Model& model, const FitData& all, const SampleLadder& ladder,
+                            const ClimbOptions& options);
+
+// A formula of poles (FitKind::kPoles): for fixed poles n² - 1 is linear in the B, so the
+// search runs over the poles alone (variable projection): a grid of each layout's poles below
+// the data's smallest λ² and beyond its largest, the best points refined in n², then least
+// squares in n from the best few; the lowest minimum whose poles lie outside the data's range,
+// its terms in order of C.
+SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder& ladder,
+                     const ClimbOptions& options);
 
 }  // namespace hartmann

@@ -21,11 +21,15 @@ std::string Named(const ComparedModel& m, const Parameters& values) {
 
 std::string Entry(const ComparedModel& m) {
   std::string text = "{\"name\":" + JsonString(m.model->name);
-  if (!m.skipped.empty()) return text + ",\"skipped\":" + JsonString(m.skipped) + "}";
+  if (!m.skipped.empty()) {
+    return text + ",\"converged\":false,\"skipped\":" + JsonString(m.skipped) + "}";
+  }
   const auto key = [&text](const char* name, double value) {
     text.append(",\"").append(name).append("\":").append(ShortestDouble(value));
   };
   text += ",\"k\":" + std::to_string(m.model->k);
+  text += m.converged ? ",\"converged\":true" : ",\"converged\":false";
+  if (!m.converged) text += ",\"not_converged\":" + JsonString(m.not_converged);
   text += ",\"parameters\":" + Named(m, m.fit.p);
   text += ",\"errors\":" + Named(m, m.errors);
   key("ss", m.ss);

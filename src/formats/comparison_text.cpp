@@ -42,13 +42,41 @@ std::string SkipText(const ComparedModel& m) {
     case FormulaSkipReason::kUnitUnknown:
       return "Einheit von x unbekannt (--unit nm oder --unit um)";
     case FormulaSkipReason::kNoMinimum:
-      return "kein Minimum gefunden";
+      switch (m.no_minimum) {
+        case SearchEnd::kNotDetermined:
+          return "kein Minimum: die Daten bestimmen die Parameter nicht";
+        case SearchEnd::kRunsOff:
+          return "kein Minimum: die Parameter laufen gegen eine Grenze (ein Pol gegen "
+                 "unendlich)";
+        case SearchEnd::kPolesAmongData:
+          return "kein Minimum mit den Polen außerhalb der gemessenen Wellenlängen";
+        case SearchEnd::kNotFinite:
+        case SearchEnd::kFound:
+          break;
+      }
+      return "kein Minimum: die Formel hat an einem Paar keinen Wert";
     case FormulaSkipReason::kResidualsNotFinite:
       return "Residuen nicht endlich";
     case FormulaSkipReason::kNone:
       break;
   }
   return "";
+}
+
+std::string NotConvergedText(const ComparedModel& m) {
+  switch (m.no_minimum) {
+    case SearchEnd::kRunsOff:
+      return "die Parameter laufen gegen eine Grenze, ein Pol gegen unendlich; die kleinste "
+             "gefundene Summe";
+    case SearchEnd::kPolesAmongData:
+      return "die Anpassung in n nähme einen Pol zwischen die Messwerte; das Minimum in n² "
+             "außerhalb";
+    case SearchEnd::kNotDetermined:
+    case SearchEnd::kNotFinite:
+    case SearchEnd::kFound:
+      break;
+  }
+  return "Iterationsgrenze erreicht";
 }
 
 std::string RunsP(const ResidualTests& t) {
@@ -149,7 +177,8 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison) 
     lines.push_back("Parameter der Formeln mit mittlerem Fehler:");
     for (const std::size_t index : comparison.ranking) {
       const ComparedModel& m = comparison.models[index];
-      lines.push_back("  " + std::string(m.model->name) + ": " + std::string(m.model->formula));
+      lines.push_back("  " + std::string(m.model->name) + ": " + std::string(m.model->formula) +
+                      (m.converged ? "" : " (nicht konvergiert: " + NotConvergedText(m) + ")"));
       for (std::size_t j = 0; j < m.model->k; ++j) {
         lines.push_back("    " + Padded(std::string(m.model->parameter_names[j]), 3) + "= " +
                         ValueWithError(m.fit.p[j], m.errors[j]));

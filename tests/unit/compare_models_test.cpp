@@ -82,9 +82,9 @@ TEST(CompareModels, TheGlassesOwnFormulaIsFoundAgainAndWins) {
   EXPECT_EQ(s3.delta_aicc, 0.0);
 }
 
-// A bound on the iterations holds for every stage of the comparison's fits: on the curve of a
-// glass that is none of the catalogue's starts, the three-term Sellmeier fit, which reaches it
-// unbounded, is left short of it.
+// A bound on the iterations holds for every stage of the comparison's fits: on the exact curve
+// of a three-term glass, the Sellmeier fit that converges unbounded is, bounded to two steps,
+// no longer said to have converged (the search over the poles in n² has brought it close).
 TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
   const double b[3] = {1.2, 0.3, 0.9};
   const double c[3] = {0.008, 0.03, 90.0};
@@ -109,7 +109,9 @@ TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
   const ComparedModel& s3 = Entry(free, "sellmeier3");
   EXPECT_GT(s3.fit.iterations, 2);
   EXPECT_LT(s3.m0, 1e-12);
-  EXPECT_GT(Entry(short_of_it, "sellmeier3").ss, 1e6 * s3.ss);
+  EXPECT_TRUE(s3.converged);
+  EXPECT_FALSE(Entry(short_of_it, "sellmeier3").converged);
+  EXPECT_LT(Entry(short_of_it, "sellmeier3").m0, 1e-12);
   // The linear formulas take one step either way.
   EXPECT_EQ(Entry(short_of_it, "cauchy").ss, Entry(free, "cauchy").ss);
 }

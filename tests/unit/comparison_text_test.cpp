@@ -34,6 +34,7 @@ ModelComparison Comparison(const std::vector<Judged>& fitted) {
       if (j.name != model.name) continue;
       m.skip = FormulaSkipReason::kNone;
       m.skipped.clear();
+      m.converged = true;
       m.delta_aicc = j.delta_aicc;
       m.aicc = -100.0 + j.delta_aicc;
       m.residual_rms = j.rms;
@@ -101,11 +102,14 @@ TEST(ComparisonFormats, SkippedFormulasAndTheBestInJsonAndCsv) {
   const ModelComparison c =
       Comparison({{"hartmann", 30.0, 4e-5, true, 0.0004}, {"cauchy", 0.0, 1e-6, false, 0.0}});
   const std::string json = ComparisonJson(c);
-  EXPECT_EQ(json.rfind(",\"models\":[{\"name\":\"hartmann\",\"k\":3,\"parameters\":{\"n0\":", 0),
-            0u);
-  EXPECT_NE(
-      json.find("{\"name\":\"schott\",\"skipped\":\"fewer than 8 pairs (AICc needs k + 2)\"}"),
-      std::string::npos);
+  EXPECT_EQ(
+      json.rfind(
+          ",\"models\":[{\"name\":\"hartmann\",\"k\":3,\"converged\":true,\"parameters\":{\"n0\":",
+          0),
+      0u);
+  EXPECT_NE(json.find("{\"name\":\"schott\",\"converged\":false,\"skipped\":\"fewer than 8 pairs "
+                      "(AICc needs k + 2)\"}"),
+            std::string::npos);
   EXPECT_NE(json.find("\"runs_z\":null,\"runs_p\":null"), std::string::npos);  // cauchy: no test
   EXPECT_NE(json.find("\"nd\":null,\"vd\":null,\"vd_error\":null"), std::string::npos);
   EXPECT_EQ(json.substr(json.size() - 23), "],\"best_model\":\"cauchy\"");
