@@ -201,7 +201,10 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   out.reserve(binned ? 100000 : 20000 + 90 * static_cast<std::size_t>(ranges.drawable));
   const std::string clean_name = plot::CleanText(input.title);
   if (input.standalone) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" ";
+  // Inside an HTML page the parser gives the element its namespace; the page then names no
+  // address at all.
+  out += input.standalone ? "<svg xmlns=\"http://www.w3.org/2000/svg\" " : "<svg ";
+  out += "version=\"1.1\" width=\"800\" height=\"600\" ";
   out += "viewBox=\"0 0 800 600\" font-family=\"";
   out += plot::kSansFont;
   out += "\" font-size=\"12\">\n<title>";

@@ -28,8 +28,8 @@ struct FitPlotInput {
   // The ids of the picture's parts begin with this: pictures within one HTML page need their
   // own.
   std::string id_prefix = "hf";
-  // A file of its own, with the XML declaration; false for a picture inside an HTML page,
-  // where a declaration has no place.
+  // A file of its own, with the XML declaration and the namespace; false for a picture inside
+  // an HTML page, where a declaration has no place and the parser knows the namespace.
   bool standalone = true;
 };
 

@@ -34,9 +34,15 @@ OVERFLOW_CHECK = """<script>
                 Math.round(box.left) + ".." + Math.round(box.right));
     }
   }
+  // Each picture drawn at a readable size, its curve and points inside it.
+  let drawn = 0;
+  for (const svg of document.querySelectorAll("figure svg")) {
+    const box = svg.getBoundingClientRect();
+    if (box.width >= 400 && box.height >= 300 && svg.querySelectorAll("path").length > 3) ++drawn;
+  }
   const result = document.createElement("pre");
   result.id = "overflow-result";
-  result.textContent = "width " + width + "; scroll " +
+  result.textContent = "pictures " + drawn + "; width " + width + "; scroll " +
       document.documentElement.scrollWidth + "; wide: " + wide.slice(0, 10).join(" | ");
   document.body.appendChild(result);
 })();
@@ -149,15 +155,20 @@ def main():
             width = int(PRINTABLE_WIDTH_PX)
             dom = browser(chromium, ["--window-size=%d,1200" % width, "--hide-scrollbars",
                                      "--dump-dom", "file://" + copy], profile).stdout.decode()
-            m = re.search(r'<pre id="overflow-result">width (\d+); scroll (\d+); wide: (.*?)</pre>',
-                          dom, re.S)
+            m = re.search(r'<pre id="overflow-result">pictures (\d+); width (\d+); '
+                          r'scroll (\d+); wide: (.*?)</pre>', dom, re.S)
             if m is None:
                 failures.append("%s: the overflow check did not run" % case)
             else:
-                print("%s: width %s, scroll width %s" % (case, m.group(1), m.group(2)))
-                if int(m.group(2)) > int(m.group(1)) or m.group(3).strip():
+                pictures, width, scroll, wide = m.groups()
+                print("%s: %s pictures drawn, width %s, scroll width %s" %
+                      (case, pictures, width, scroll))
+                if int(scroll) > int(width) or wide.strip():
                     failures.append("%s: wider than the printable width %s: %s" %
-                                    (case, m.group(1), m.group(3)))
+                                    (case, width, wide))
+                if int(pictures) != len(files):
+                    failures.append("%s: %s pictures drawn for %d files" %
+                                    (case, pictures, len(files)))
     finally:
         shutil.rmtree(work)
     for failure in failures:

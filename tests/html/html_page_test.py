@@ -117,8 +117,8 @@ def check_self_contained(tree, page, f, what):
         f.check("@import" not in css, "%s: the style imports another" % what)
         for target in re.findall(r"url\(\s*['\"]?([^)'\"]*)", css):
             f.check(target.startswith("#"), "%s: the style loads %s" % (what, target))
-    f.check(b"http://" not in page.replace(b'xmlns="http://www.w3.org/2000/svg"', b"")
-            and b"https://" not in page, "%s: the page names an address" % what)
+    f.check(b"http://" not in page and b"https://" not in page,
+            "%s: the page names an address" % what)
 
 
 def check_ids(tree, f, what):
