@@ -67,12 +67,16 @@ figure { margin: .6rem 0 .8rem; }
 figure svg { display: block; width: 100%; max-width: 800px; height: auto; margin: 0 auto; }
 figcaption { font-size: .88em; color: #4a4a4a; }
 .warnings li { color: #8a1515; }
+h3 .none { color: #1a1a1a; font-weight: normal; }
 .verdict { font-weight: 600; }
 footer { margin-top: 2rem; padding-top: .4rem; border-top: 1px solid #9aa9b8;
   color: #4a4a4a; font-size: .88em; }
-@page { size: A4; margin: 15mm 15mm 16mm 15mm; }
+@page { size: A4; margin: 12mm 15mm 12mm 15mm; }
 @media print {
   body { font-size: 9pt; line-height: 1.35; }
+  h1 { font-size: 15pt; }
+  h2 { font-size: 12.5pt; }
+  h3 { font-size: 10pt; }
   main { max-width: none; padding: 0; }
   nav { display: none; }
   section.file + section.file { break-before: page; }
@@ -83,7 +87,7 @@ footer { margin-top: 2rem; padding-top: .4rem; border-top: 1px solid #9aa9b8;
   tr { break-inside: avoid; }
   thead { display: table-header-group; }
   figure { margin: .3rem 0; }
-  figure svg { width: 128mm; max-width: 100%; }
+  figure svg { width: 114mm; max-width: 100%; }
   .twin { column-gap: 1.1rem; }
   th, td { padding: .08rem .55rem .08rem 0; }
   h3 { margin: .7rem 0 .2rem; }
@@ -252,9 +256,8 @@ void WriteQuality(const FileReport& r, ReportOutput& out) {
     KeyRow(out, "P(χ² größer)", SignificantDigits(r.chi2_p, 2));
   }
   KeyRow(out, "RMS der Residuen", SignificantDigits(d.residual_rms, 3));
-  KeyRow(out, "größtes Residuum",
-         SignificantDigits(d.residual_max, 3) + " (Zeile " + std::to_string(d.residual_max_line) +
-             ")");
+  KeyRow(out, "größtes Residuum", SignificantDigits(d.residual_max, 3));
+  KeyRow(out, "in Zeile", std::to_string(d.residual_max_line));
   Put(out, "</tbody>\n</table>\n");
 }
 
@@ -438,10 +441,10 @@ void WritePicture(const FileReport& r, const std::string& svg, ReportOutput& out
 
 void WriteWarnings(const FileReport& r, ReportOutput& out) {
   Put(out, "<div class=\"block\">\n");
-  Element(out, "h3", "Warnungen");
   if (r.warnings.empty()) {
-    Element(out, "p", "keine");
+    Put(out, "<h3>Warnungen: <span class=\"none\">keine</span></h3>\n");
   } else {
+    Element(out, "h3", "Warnungen");
     Put(out, "<ul class=\"warnings\">\n");
     for (const ::ReportWarning& warning : r.warnings) Element(out, "li", warning.text);
     Put(out, "</ul>\n");
@@ -565,13 +568,16 @@ void WriteHtmlFile(const FileReport& r, std::size_t number, const std::string& s
     WriteParameters(r, out);
     WriteQuality(r, out);
     WriteCorrelations(r, out);
+    // Beside the correlations where the width allows: a file's page then often holds all.
+    if (r.has_abbe) WriteAbbe(r, out);
     Put(out, "</div>\n</div>\n");
     WriteWeighting(r, out);
+  } else if (r.has_abbe) {
+    WriteAbbe(r, out);
   }
   WriteUnitAndRange(r, out);
   WritePicture(r, svg, out);
   if (r.has_fit && !r.at.empty()) WriteAt(r, out);
-  if (r.has_abbe) WriteAbbe(r, out);
   if (r.has_comparison) WriteComparison(r.comparison, out);
   WriteWarnings(r, out);
   if (r.has_fit && options.residuals) WriteResiduals(r, out);
