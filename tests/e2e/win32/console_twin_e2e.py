@@ -145,6 +145,37 @@ class ConsoleTwinTest(unittest.TestCase):
         self.assertEqual(status, 2)
         self.assertEqual(output, b"")
 
+    def test_report_page_written_with_output_replaces_the_file_whole(self):
+        # --format html -o: the page goes into a new file beside the one named, which then
+        # takes its place (MoveFileExW); nothing else stays in the folder, and standard output
+        # stays empty. A folder that does not exist ends with status 1 (the reason goes to
+        # standard error, which this run does not keep).
+        folder = os.path.join(options.work_dir, "seite")
+        os.makedirs(folder, exist_ok=True)
+        data = os.path.join(folder, "Prüfglas.csv")
+        with open(data, "w", encoding="utf-8", newline="") as stream:
+            stream.write(dialogs.WORKED_EXAMPLE)
+        page = os.path.join(folder, "Bericht.html")
+        with open(page, "w") as stream:
+            stream.write("alt\n")
+        twin = self.start("twin-page", b"", "--report", "--format", "html", "-o",
+                          dialogs.windows_path(page), dialogs.windows_path(data))
+        status, output = twin.finish_without_dialog()
+        self.assertEqual((status, output), (0, b""))
+        with open(page, "rb") as stream:
+            html = stream.read()
+        self.assertTrue(html.startswith(b"<!DOCTYPE html>\n<html lang=\"de\">"), html[:80])
+        self.assertIn("Prüfglas.csv".encode("utf-8"), html)
+        self.assertTrue(html.endswith(b"</html>\n"))
+        self.assertEqual(sorted(os.listdir(folder)), ["Bericht.html", "Prüfglas.csv"])
+
+        missing = os.path.join(folder, "fehlt", "Bericht.html")
+        twin = self.start("twin-page-missing", b"", "--report", "--format", "html", "-o",
+                          dialogs.windows_path(missing), dialogs.windows_path(data))
+        status, output = twin.finish_without_dialog()
+        self.assertEqual((status, output), (1, b""))
+        self.assertFalse(os.path.exists(os.path.dirname(missing)))
+
     def test_version_prints_the_name_and_the_project_version(self):
         twin = self.start("twin-version", b"", "--version")
         status, output = twin.finish_without_dialog()
