@@ -55,9 +55,9 @@ echo "screenshots: $build/tests/gtk/screenshots"
 echo "-- install rules"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/hartmann-fit lib/hartmann-fit/hartmann-fit-gtk.so \
-  share/applications/hartmann-fit.desktop share/man/man1/hartmann-fit.1.gz \
-  share/icons/hicolor/scalable/apps/hartmann-fit.svg share/doc/hartmann-fit/copyright \
-  share/doc/hartmann-fit/report.md.gz; do
+  lib/hartmann-fit/hartmann-fit-render.so share/applications/hartmann-fit.desktop \
+  share/man/man1/hartmann-fit.1.gz share/icons/hicolor/scalable/apps/hartmann-fit.svg \
+  share/doc/hartmann-fit/copyright share/doc/hartmann-fit/report.md.gz; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not put $file in place"
 done
 desktop-file-validate "$scratch/prefix/share/applications/hartmann-fit.desktop"
@@ -75,6 +75,7 @@ done
 contents=$(dpkg-deb -c "$deb")
 doc=./usr/share/doc/hartmann-fit
 for file in ./usr/bin/hartmann-fit ./usr/lib/hartmann-fit/hartmann-fit-gtk.so \
+  ./usr/lib/hartmann-fit/hartmann-fit-render.so \
   ./usr/share/applications/hartmann-fit.desktop ./usr/share/man/man1/hartmann-fit.1.gz \
   $doc/copyright $doc/changelog.Debian.gz $doc/README.md.gz $doc/report.md.gz \
   $doc/examples/n-bk7.csv \
@@ -116,12 +117,13 @@ fi
 dpkg-deb -x "$deb" "$scratch/root"
 program="$scratch/root/usr/bin/hartmann-fit"
 module="$scratch/root/usr/lib/hartmann-fit/hartmann-fit-gtk.so"
+render_module="$scratch/root/usr/lib/hartmann-fit/hartmann-fit-render.so"
 desktop_entry="$scratch/root/usr/share/applications/hartmann-fit.desktop"
 desktop-file-validate "$desktop_entry"
 grep -qx 'Exec=hartmann-fit %f' "$desktop_entry" ||
   fail "the desktop entry does not hand the file to the program"
 # The packaged binaries are stripped, without the compiler's notes, and carry no run path.
-for binary in "$program" "$module"; do
+for binary in "$program" "$module" "$render_module"; do
   # (The outputs are read whole first: with pipefail, grep -q ending early would fail the
   # writer.)
   kind=$(file "$binary")
@@ -135,8 +137,9 @@ done
 echo "-- hardening of the packaged binaries (dpkg-buildflags, hardening=+all)"
 # Read-only relocations bound at start, the stack protector; the program position-independent
 # and with fortified libc calls. The GTK module calls no libc function whose size the compiler
-# knows (only memcpy, from std::string), so fortification has nothing to check there.
-for binary in "$program" "$module"; do
+# knows (only memcpy, from std::string), so fortification has nothing to check there; nor in
+# the renderer module, which calls librsvg and cairo only.
+for binary in "$program" "$module" "$render_module"; do
   segments=$(readelf -lW "$binary")
   dynamic=$(readelf -dW "$binary")
   symbols=$(readelf --dyn-syms -W "$binary")
@@ -155,6 +158,7 @@ grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" || fail "$program calls no forti
 # (-fcf-protection) is not among Debian 12's hardening flags.
 hardening-check --nocfprotection "$program"
 hardening-check --nocfprotection --nofortify "$module"
+hardening-check --nocfprotection --nofortify "$render_module"
 
 # The manual page as man shows it, without a warning: read from the file, and found by name
 # where the package puts it.
@@ -167,7 +171,7 @@ if [ -s "$scratch/man-warnings.txt" ]; then cat "$scratch/man-warnings.txt"; fai
 cmp -s "$scratch/man.txt" "$scratch/man-by-name.txt" || fail "man finds another page by name"
 
 # Read whole first: with pipefail, grep -q ending early would fail ldd's side of the pipe.
-libraries=$(ldd "$program" "$module")
+libraries=$(ldd "$program" "$module" "$render_module")
 echo "$libraries"
 module_libraries=$(ldd "$module")
 program_libraries=$(ldd "$program")
@@ -175,6 +179,8 @@ if grep -q "not found" <<<"$libraries"; then fail "the package misses a library"
 # GTK is loaded with the module, on a display only; the program itself starts without it.
 grep -q "libgtk-3.so.0" <<<"$module_libraries" || fail "the packaged GTK module is not linked to GTK 3"
 if grep -q "libgtk-3.so.0" <<<"$program_libraries"; then fail "the program loads GTK at every start"; fi
+# librsvg likewise, with the renderer module, for a PNG or PDF picture only.
+if grep -q "librsvg-2.so.2" <<<"$program_libraries"; then fail "the program loads librsvg at every start"; fi
 
 # The packaged program, run headless from the unpacked package on its own example, prints what
 # the independent model of the fit prints.
@@ -182,6 +188,11 @@ example="$scratch/root/usr/share/doc/hartmann-fit/examples/n-bk7.csv"
 expected=$(python3 tests/reference/hartmann_reference.py "$example" 3)
 actual=$(printf '%s\n\n\n' "$example" | timeout 60 "$program" 2>/dev/null)
 [ "$actual" = "$expected" ] || fail "the packaged program prints other lines than expected"
+# The packaged program draws the fit as PNG through the packaged renderer module.
+timeout 60 "$program" --report --plot "$scratch/packaged.png" "$example" >/dev/null ||
+  fail "the packaged program writes no PNG picture"
+[ "$(head -c 8 "$scratch/packaged.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the packaged program's PNG picture is no PNG"
 
 # --help names the report's documentation where the package put it, and it is docs/report.md.
 report_doc="$scratch/root/usr/share/doc/hartmann-fit/report.md.gz"

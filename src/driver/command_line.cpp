@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fit/fraunhofer_lines.h"
+#include "picture/plot_files.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -20,6 +21,10 @@ constexpr std::string_view kFlags[] = {"report", "residuals",    "help",   "vers
 constexpr std::string_view kValued[] = {"format",         "at",    "unit",     "iterations",
                                         "max-iterations", "plot",  "plot-dir", "precision",
                                         "columns",        "output"};
+
+constexpr char kPlotKinds[] =
+    "das Bild gibt es als .svg, als .png oder .pdf, wo librsvg mit cairo da ist; eine Seite "
+    "mit Bericht und Bild zum Drucken: --format html";
 
 bool IsOneOf(std::string_view name, const auto& names) {
   for (const std::string_view known : names) {
@@ -255,6 +260,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   if (given.count("plot") > 0 && line.files.size() > 1) {
     return fail("--plot geht nur mit einer Datei (für mehrere: --plot-dir)");
+  }
+  // The name says what the file holds: never an SVG picture under another name.
+  if (given.count("plot") > 0 && PlotKindOf(line.options.plot_file) == PlotFileKind::kOther) {
+    return fail("--plot " + Quoted(ToUtf8(line.options.plot_file)) + ": " + kPlotKinds);
   }
   if (line.options.precision == Precision::kFloat &&
       (given.count("columns") > 0 || given.count("scale-errors") > 0 ||

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "driver/help_text.h"
+#include "driver/run_program.h"
 #include "fit/file_report.h"
 #include "formats/csv_report.h"
 #include "formats/html_report.h"
@@ -20,6 +21,7 @@
 #include "picture/fit_plot.h"
 #include "picture/plot_files.h"
 #include "platform/file_output.h"
+#include "platform/picture_render.h"
 #include "platform/standard_streams.h"
 #include "text/utf8.h"
 
@@ -61,8 +63,19 @@ FitPlotInput FitPlotOfReport(const FileReport& report) {
   return input;
 }
 
+// The picture file: the SVG document, or, as the name's extension asks, it rendered to PNG or
+// PDF.
 bool WriteFitPlot(const FileReport& report, const std::u16string& path, std::u16string& reason) {
-  return platform::WriteWholeFile(path, BuildFitPlotSvg(FitPlotOfReport(report)), reason);
+  const std::string svg = BuildFitPlotSvg(FitPlotOfReport(report));
+  const PlotFileKind kind = PlotKindOf(path);
+  if (kind != PlotFileKind::kPng && kind != PlotFileKind::kPdf) {
+    return platform::WriteWholeFile(path, svg, reason);
+  }
+  std::string bytes;
+  const auto format =
+      kind == PlotFileKind::kPng ? platform::PictureFormat::kPng : platform::PictureFormat::kPdf;
+  return platform::RenderSvg(svg, format, bytes, reason) &&
+         platform::WriteWholeFile(path, bytes, reason);
 }
 
 // The picture inside the HTML page: an SVG element without the XML declaration, with ids of
@@ -90,6 +103,19 @@ FileReport Unreadable(const std::u16string& path, const std::u16string& reason,
   FileReport report = UnreadableFileReport(path, reason);
   report.precision = options.precision;
   return report;
+}
+
+// A PNG or PDF picture needs the renderer; without it the command line asks for what this
+// system cannot do (exit status 2, before any file is read). Empty when the pictures can be
+// written.
+std::string RefusedPicture(const ReportOptions& options) {
+  const PlotFileKind kind = PlotKindOf(options.plot_file);
+  if (options.plot_file.empty() || kind == PlotFileKind::kSvg) return "";
+  std::u16string reason;
+  if (platform::CanRenderPictures(reason)) return "";
+  return "--plot " + Quoted(options.plot_file) + ": PNG und PDF kann hartmann-fit hier nicht " +
+         "schreiben (" + ToUtf8(reason) + "); das Bild als .svg, oder eine Seite mit Bericht " +
+         "und Bild zum Drucken: --format html";
 }
 
 // --precision float reads by the interactive program's rules into its float table; the double
@@ -147,6 +173,10 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
 
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
+  if (const std::string refused = RefusedPicture(options); !refused.empty()) {
+    platform::WriteStandardError("hartmann-fit: " + refused + "\n" + kUsageHint + "\n");
+    return kExitUsageError;
+  }
   ReportOutput out;
   // --output: the report goes to a new file beside the one named, which takes its place only
   // once the report is whole.
@@ -166,9 +196,19 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
   if (options.format == ReportFormat::kHtml) WriteHtmlHead(files, version, out);
   std::vector<std::u16string> plots;
   if (!options.plot_file.empty()) plots.assign(1, options.plot_file);
-  if (!options.plot_dir.empty()) plots = PlotPathsInFolder(options.plot_dir, files);
-
   bool failed = false;
+  if (!options.plot_dir.empty()) {
+    std::u16string reason;
+    if (platform::MakeFolders(options.plot_dir, reason)) {
+      plots = PlotPathsInFolder(options.plot_dir, files);
+    } else {
+      // The files are still reported, without pictures.
+      Complain(out, "Der Ordner " + Quoted(options.plot_dir) +
+                        " für die Bilder kann nicht angelegt werden: " + ToUtf8(reason));
+      failed = true;
+    }
+  }
+
   LoadedTables tables;
   for (std::size_t k = 0; k < files.size() && !out.lost; ++k) {
     FileReport report = LoadAndFit(files[k], tables, options);

@@ -31,6 +31,19 @@ std::u16string Number(std::size_t n) {
 
 }  // namespace
 
+PlotFileKind PlotKindOf(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  const std::size_t dot = path.find_last_of(u'.');
+  if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash)) {
+    return PlotFileKind::kOther;
+  }
+  const std::u16string extension = Folded(path.substr(dot));
+  if (extension == u".svg") return PlotFileKind::kSvg;
+  if (extension == u".png") return PlotFileKind::kPng;
+  if (extension == u".pdf") return PlotFileKind::kPdf;
+  return PlotFileKind::kOther;
+}
+
 std::vector<std::u16string> PlotPathsInFolder(const std::u16string& folder,
                                               const std::vector<std::u16string>& data_files) {
   std::u16string prefix = folder;

@@ -36,4 +36,8 @@ bool FinishFileReplacement(FileReplacement& file, std::u16string& reason);
 // Closes and removes the temporary file; path stays as it was.
 void AbandonFileReplacement(FileReplacement& file);
 
+// Makes the folder, and the folders on the way to it that are missing (as mkdir -p does);
+// an existing folder is fine. False, with the reason, when one cannot be made.
+bool MakeFolders(const std::u16string& path, std::u16string& reason);
+
 }  // namespace hartmann::platform

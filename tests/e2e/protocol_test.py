@@ -3,13 +3,21 @@
 
 - the German text report writes every number with the full stop (the file's own texts, quoted
   in „…“, keep what they hold);
+- --plot writes what the name says: SVG, or PNG and PDF where the renderer module is built
+  (checked by their magic bytes, the PNG's size against the SVG's, the PDF's one page); any
+  other name, and PNG or PDF without the module (the program copied alone into a folder),
+  is refused with exit status 2 naming .svg and --format html, and writes nothing;
+- --plot-dir makes its folder and the folders on the way; a file in the way is named and the
+  files are still reported.
 
-    protocol_test.py PROGRAM
+    protocol_test.py PROGRAM RENDERER   (RENDERER: "png" when the module is built, else "svg")
 """
 
 import math
 import os
 import re
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -87,10 +95,112 @@ def decimal_mark(program, work):
             check("," not in sentence, "%s: %r" % (args, sentence))
 
 
+def svg_size(path):
+    with open(path, encoding="utf-8") as f:
+        head = f.read(2000)
+    root = re.search(r"<svg\b[^>]*>", head).group(0)
+    return (int(re.search(r'\bwidth="(\d+)"', root).group(1)),
+            int(re.search(r'\bheight="(\d+)"', root).group(1)))
+
+
+def refused(result, name, text):
+    """Exit status 2, nothing on standard output, a message naming .svg and the HTML page."""
+    err = result.stderr.decode("utf-8")
+    check(result.returncode == 2 and result.stdout == b"" and ".svg" in err and
+          "--format html" in err and "„%s“" % name in err and
+          err.endswith("Aufruf: hartmann-fit --help\n"), text, result)
+
+
+def plots(program, renderer, work):
+    os.chdir(work)
+    result = run(program, ["--report", "--plot", "fit.svg", EXAMPLE])
+    check(result.returncode == 0, "--plot fit.svg", result)
+    width, height = svg_size("fit.svg")
+    check((width, height) == (800, 600), "the SVG picture is 800 x 600: %r" % ((width, height),))
+    if renderer == "png":
+        for name in ("fit.png", "Fit.PNG"):
+            result = run(program, ["--report", "--plot", name, EXAMPLE])
+            check(result.returncode == 0 and ("Bild: " + name).encode() in result.stdout,
+                  "--plot %s writes the picture and names it" % name, result)
+            with open(name, "rb") as f:
+                data = f.read()
+            check(data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR",
+                  "%s is a PNG" % name)
+            check(struct.unpack(">II", data[16:24]) == (width, height),
+                  "%s is as large as the SVG: %r" % (name, struct.unpack(">II", data[16:24])))
+            check(len(data) > 10000, "%s holds a picture (%d bytes)" % (name, len(data)))
+        result = run(program, ["--report", "--plot", "fit.pdf", EXAMPLE])
+        check(result.returncode == 0, "--plot fit.pdf", result)
+        with open("fit.pdf", "rb") as f:
+            data = f.read()
+        check(data.startswith(b"%PDF-") and data.rstrip().endswith(b"%%EOF"), "fit.pdf is a PDF")
+        pages = re.findall(rb"/Type\s*/Page(?![a-zA-Z])", data)
+        check(len(pages) == 1, "fit.pdf has one page (%d)" % len(pages))
+        # 800 x 600 pixels at 96 to the inch are 600 x 450 points.
+        boxes = re.findall(rb"/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]", data)
+        check([tuple(float(v) for v in box) for box in boxes] == [(width * 0.75, height * 0.75)],
+              "fit.pdf's page is the picture's size: %r" % boxes)
+    else:
+        refused(run(program, ["--report", "--plot", "fit.png", EXAMPLE]), "fit.png",
+                "a build without the renderer refuses --plot fit.png")
+        check(not os.path.exists("fit.png"), "no fit.png without the renderer")
+
+    # Any other name is refused before a file is read: never SVG under another name.
+    for name in ("fit.jpg", "fit", "fit.svg.gz", "bilder.png/fit"):
+        refused(run(program, ["--report", "--plot", name, EXAMPLE]), name,
+                "--plot %s is refused" % name)
+        check(not os.path.exists(name), "--plot %s writes nothing" % name)
+
+    # The program without its renderer module, as where librsvg or cairo is not installed.
+    alone = os.path.join(work, "alone")
+    os.mkdir(alone)
+    shutil.copy(program, alone)
+    copy = os.path.join(alone, os.path.basename(program))
+    for name in ("fit.png", "fit.pdf"):
+        result = run(copy, ["--report", "--plot", name, EXAMPLE], cwd=alone)
+        refused(result, name, "without the module, --plot %s is refused" % name)
+        check("hartmann-fit-render.so" in result.stderr.decode("utf-8"),
+              "the refusal names the missing module", result)
+        check(not os.path.exists(os.path.join(alone, name)), "%s is not written" % name)
+    result = run(copy, ["--report", "--plot", "fit.svg", EXAMPLE], cwd=alone)
+    check(result.returncode == 0 and svg_size(os.path.join(alone, "fit.svg")) == (800, 600),
+          "without the module the SVG picture is written", result)
+
+
+def plot_folders(program, work):
+    os.chdir(work)
+    other = os.path.join(work, "other")
+    os.mkdir(other)
+    shutil.copy(EXAMPLE, other)
+    result = run(program, ["--report", "--plot-dir", "neu/bilder", EXAMPLE,
+                           os.path.join(other, "n-bk7.csv")])
+    check(result.returncode == 0 and sorted(os.listdir("neu/bilder")) ==
+          ["n-bk7-2.svg", "n-bk7.svg"], "--plot-dir makes its folder and its parents", result)
+    result = run(program, ["--report", "--plot-dir", "neu/bilder", EXAMPLE])
+    check(result.returncode == 0, "--plot-dir takes an existing folder", result)
+    with open("belegt", "w") as f:
+        f.write("keine Bilder hier\n")
+    for folder in ("belegt", "belegt/bilder"):
+        result = run(program, ["--report", "--plot-dir", folder, EXAMPLE])
+        err = result.stderr.decode("utf-8")
+        check(result.returncode == 1 and
+              "Der Ordner „%s“ für die Bilder kann nicht angelegt werden: „belegt“ ist eine "
+              "Datei, kein Ordner" % folder in err and b"n0 = 1.498967 \xc2\xb1 0.000028" in
+              result.stdout and b"Bild:" not in result.stdout,
+              "--plot-dir %s: the file in the way is named, the report still written" % folder,
+              result)
+        check(err.count("hartmann-fit:") == 1, "the folder is named once: %r" % err)
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
+    renderer = sys.argv[2]
+    here = os.getcwd()
     with tempfile.TemporaryDirectory() as work:
         decimal_mark(program, work)
+        plots(program, renderer, work)
+        plot_folders(program, work)
+        os.chdir(here)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

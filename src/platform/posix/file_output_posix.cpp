@@ -148,4 +148,35 @@ void AbandonFileReplacement(FileReplacement& file) {
   if (!file.temporary.empty()) unlink(ToSystemText(file.temporary).c_str());
 }
 
+namespace {
+
+bool IsFolder(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+bool MakeFolders(const std::u16string& path, std::u16string& reason) {
+  const std::string name = ToSystemText(path);
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    reason = file_error_words::kInvalidName;
+    return false;
+  }
+  // Each folder on the way, then the folder itself; "a//b/" makes a and a/b.
+  for (std::size_t end = name.find('/', 1);; end = name.find('/', end + 1)) {
+    const std::string part = name.substr(0, end);
+    if (end == std::string::npos || (part.back() != '/' && end > 0)) {
+      const int error = mkdir(part.c_str(), 0777) == 0 ? 0 : errno;
+      if (error != 0 && !(error == EEXIST && IsFolder(part))) {
+        reason = error == EEXIST || error == ENOTDIR
+                     ? u"„" + FromSystemText(part) + u"“ ist eine Datei, kein Ordner"
+                     : WriteErrorText(error);
+        return false;
+      }
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
 }  // namespace hartmann::platform

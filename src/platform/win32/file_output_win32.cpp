@@ -116,4 +116,35 @@ void AbandonFileReplacement(FileReplacement& file) {
   DeleteFileW(ToWideText(file.temporary).c_str());
 }
 
+bool MakeFolders(const std::u16string& path, std::u16string& reason) {
+  if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+    reason = WriteErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  const std::wstring name = ToWideText(path);
+  // Each folder on the way, then the folder itself. A part that cannot be made but is a
+  // folder (a drive "C:", a share "\\server\share") is fine; the folder itself must be one.
+  DWORD error = ERROR_PATH_NOT_FOUND;
+  std::wstring blocker;
+  // The error of the last part that is no folder, which the folder itself then cannot be in.
+  for (std::size_t end = name.find_first_of(L"/\\", 1);;
+       end = name.find_first_of(L"/\\", end + 1)) {
+    const std::wstring part = name.substr(0, end);
+    const wchar_t last = part.back();
+    if (last != L'/' && last != L'\\' && !CreateDirectoryW(part.c_str(), nullptr)) {
+      const DWORD failed = GetLastError();
+      if (!IsFolder(part)) {
+        error = failed;
+        blocker = part;
+      }
+    }
+    if (end == std::wstring::npos) break;
+  }
+  if (IsFolder(name)) return true;
+  reason = error == ERROR_ALREADY_EXISTS
+               ? u"„" + FromWideText(blocker) + u"“ ist eine Datei, kein Ordner"
+               : WriteErrorText(error);
+  return false;
+}
+
 }  // namespace hartmann::platform
