@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/file_error_words.h"
 #include "platform/file_output.h"
@@ -141,9 +142,13 @@ bool MakeFolders(const std::u16string& path, std::u16string& reason) {
     if (end == std::wstring::npos) break;
   }
   if (IsFolder(name)) return true;
-  reason = error == ERROR_ALREADY_EXISTS
-               ? u"„" + FromWideText(blocker) + u"“ ist eine Datei, kein Ordner"
-               : WriteErrorText(error);
+  if (error != ERROR_ALREADY_EXISTS) {
+    reason = WriteErrorText(error);
+    return false;
+  }
+  std::u16string text(u"„");
+  text.append(FromWideText(blocker)).append(u"“ ist eine Datei, kein Ordner");
+  reason = std::move(text);
   return false;
 }
 
