@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::string_view kFlags[] = {"report", "residuals",    "help",   "version",
                                        "strict", "scale-errors", "compare"};
-constexpr std::string_view kValued[] = {"format",         "at",    "unit",     "iterations",
-                                        "max-iterations", "plot",  "plot-dir", "precision",
-                                        "columns",        "output"};
+constexpr std::string_view kValued[] = {"format",         "at",     "unit",       "iterations",
+                                        "max-iterations", "plot",   "plot-dir",   "precision",
+                                        "columns",        "output", "csv-dialect"};
 
 constexpr char kPlotKinds[] =
     "das Bild gibt es als .svg, als .png oder .pdf, wo librsvg mit cairo da ist; eine Seite "
@@ -135,6 +135,15 @@ std::string TakeValue(std::string_view name, const std::string& value, CommandLi
       o.format = ReportFormat::kHtml;
     } else {
       return "unbekanntes Format " + Quoted(value) + " (text, json, csv oder html)";
+    }
+  } else if (name == "csv-dialect") {
+    if (value == "rfc4180") {
+      o.csv_dialect = CsvDialect::kRfc4180;
+    } else if (value == "excel-de") {
+      o.csv_dialect = CsvDialect::kExcelDe;
+    } else {
+      return "unbekannte CSV-Form " + Quoted(value) +
+             " (rfc4180, oder excel-de für eine deutsche Tabellenkalkulation)";
     }
   } else if (name == "unit") {
     if (value == "nm") {
@@ -272,10 +281,14 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
         "--precision float rechnet wie das interaktive Programm: ohne --columns, "
         "--scale-errors und --compare");
   }
-  if (line.options.residuals && line.options.format == ReportFormat::kCsv) {
+  if (given.count("csv-dialect") > 0 && line.options.format != ReportFormat::kCsv) {
+    return fail("--csv-dialect geht nur mit --format csv");
+  }
+  // One CSV holds one table: the pairs, or the formulas of each file.
+  if (line.options.residuals && line.options.compare && line.options.format == ReportFormat::kCsv) {
     return fail(
-        "--residuals geht nicht mit --format csv (eine Zeile je Datei); die Residuen jedes "
-        "Paares stehen mit --format json oder im Text");
+        "--residuals und --compare gehen nicht zusammen mit --format csv (eine Tabelle je "
+        "CSV): die Residuen jedes Paares ohne --compare, beides mit --format json oder im Text");
   }
   if (line.options.strict && given.count("columns") > 0) {
     return fail("--strict liest jede Zeile als Paar x,n: ohne --columns");

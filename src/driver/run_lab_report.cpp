@@ -192,6 +192,10 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
     out.file = &output_file;
   }
   const std::string version = VersionNumber();
+  GermanCsv german_csv;
+  if (options.format == ReportFormat::kCsv && options.csv_dialect == CsvDialect::kExcelDe) {
+    out.german_csv = &german_csv;
+  }
   if (options.format == ReportFormat::kCsv) WriteCsvHeader(options, out);
   if (options.format == ReportFormat::kHtml) WriteHtmlHead(files, version, out);
   std::vector<std::u16string> plots;

@@ -10,6 +10,10 @@ namespace hartmann {
 
 enum class ReportFormat { kText, kJson, kCsv, kHtml };
 
+// The CSV's form: RFC 4180 (comma, full stop), or what a spreadsheet set to German opens as
+// numbers (semicolon, decimal comma, UTF-8 with byte-order mark).
+enum class CsvDialect { kRfc4180, kExcelDe };
+
 // The unit of x: given on the command line, or left to be guessed from the data.
 enum class UnitChoice { kGuess, kNanometre, kMicrometre };
 
@@ -26,6 +30,7 @@ enum class Precision { kDouble, kFloat };
 
 struct ReportOptions {
   ReportFormat format = ReportFormat::kText;
+  CsvDialect csv_dialect = CsvDialect::kRfc4180;  // --csv-dialect
   Precision precision = Precision::kDouble;
   bool strict = false;        // read by the interactive program's line rules
   ColumnChoice columns;       // --columns X,N[,S]

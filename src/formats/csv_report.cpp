@@ -8,6 +8,7 @@
 #include "formats/number_text.h"
 #include "formats/reason_texts.h"
 #include "formats/report_warnings.h"
+#include "formats/residuals_csv.h"
 #include "text/utf8.h"
 
 namespace hartmann {
@@ -38,6 +39,10 @@ void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
     Emit(out, ComparisonCsvHeader());
     return;
   }
+  if (options.residuals) {
+    WriteResidualsCsvHeader(out);  // a row per pair instead
+    return;
+  }
   std::string row =
       "file,precision,pairs,iterations,converged,n0,n0_error,c,c_error,x0,x0_error,m0,dof,"
       "corr_n0_c,corr_n0_x0,corr_c_x0,residual_rms,chi2,chi2_dof,chi2_p,nd,vd,vd_error,ne,ve,"
@@ -56,6 +61,10 @@ void WriteCsvHeader(const ReportOptions& options, ReportOutput& out) {
 void WriteCsvRow(const FileReport& r, const ReportOptions& options, ReportOutput& out) {
   if (options.compare) {
     Emit(out, ComparisonCsvRowsOf(r));
+    return;
+  }
+  if (options.residuals) {
+    WriteResidualsCsvRows(r, out);
     return;
   }
   const bool fit = r.has_fit;

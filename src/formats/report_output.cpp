@@ -13,7 +13,11 @@ constexpr std::size_t kFlushSize = 1 << 16;
 
 void Emit(ReportOutput& out, std::string_view text) {
   if (out.lost) return;
-  out.buffer.append(text);
+  if (out.german_csv != nullptr) {
+    out.german_csv->Rewrite(text, out.buffer);
+  } else {
+    out.buffer.append(text);
+  }
   if (out.buffer.size() >= kFlushSize) FlushOutput(out);
 }
 

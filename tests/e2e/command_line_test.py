@@ -19,7 +19,8 @@ HINT = "Aufruf: hartmann-fit --help\n"
 # Every option of the command line, as the program's contract names them.
 OPTIONS = {"--report", "--format", "--precision", "--strict", "--columns", "--scale-errors",
            "--compare", "--at", "--unit", "--residuals", "--iterations",
-           "--max-iterations", "--plot", "--plot-dir", "--output", "--help", "--version"}
+           "--max-iterations", "--plot", "--plot-dir", "--output",
+           "--csv-dialect", "--help", "--version"}
 
 # Arguments -> the one line on standard error before the hint; the exit status is 2 and
 # standard output stays empty.
@@ -50,9 +51,16 @@ USAGE_ERRORS = [
      "und --compare"),
     (["--report", "--strict", "--columns", "1,2", "x.csv"],
      "--strict liest jede Zeile als Paar x,n: ohne --columns"),
-    (["--report", "--format", "csv", "--residuals", "x.csv"],
-     "--residuals geht nicht mit --format csv (eine Zeile je Datei); die Residuen jedes "
-     "Paares stehen mit --format json oder im Text"),
+    (["--report", "--format", "csv", "--residuals", "--compare", "x.csv"],
+     "--residuals und --compare gehen nicht zusammen mit --format csv (eine Tabelle je CSV): "
+     "die Residuen jedes Paares ohne --compare, beides mit --format json oder im Text"),
+    (["--report", "--csv-dialect", "excel-de", "x.csv"],
+     "--csv-dialect geht nur mit --format csv"),
+    (["--report", "--format", "csv", "--csv-dialect", "de", "x.csv"],
+     "unbekannte CSV-Form „de“ (rfc4180, oder excel-de für eine deutsche Tabellenkalkulation)"),
+    (["--report", "--plot", "fit.jpg", "x.csv"],
+     "--plot „fit.jpg“: das Bild gibt es als .svg, als .png oder .pdf, wo librsvg mit cairo da "
+     "ist; eine Seite mit Bericht und Bild zum Drucken: --format html"),
     (["--report", "--plot", "p.svg", "a.csv", "b.csv"],
      "--plot geht nur mit einer Datei (für mehrere: --plot-dir)"),
     (["--report", "--unit", "nm", "--unit", "nm", "x.csv"], "--unit ist mehrfach angegeben"),

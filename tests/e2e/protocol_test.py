@@ -8,11 +8,19 @@
   other name, and PNG or PDF without the module (the program copied alone into a folder),
   is refused with exit status 2 naming .svg and --format html, and writes nothing;
 - --plot-dir makes its folder and the folders on the way; a file in the way is named and the
-  files are still reported.
+  files are still reported;
+- --csv-dialect excel-de writes every CSV of the report (a row per file, the comparison's,
+  the pairs') as the standard CSV of the same call, field for field, with the byte-order mark,
+  semicolons and the decimal comma in the numbers only (a file named like a number keeps its
+  name);
+- --residuals --format csv is the table of pairs, the numbers of the JSON's residuals.
 
     protocol_test.py PROGRAM RENDERER   (RENDERER: "png" when the module is built, else "svg")
 """
 
+import csv
+import io
+import json
 import math
 import os
 import re
@@ -192,6 +200,83 @@ def plot_folders(program, work):
         check(err.count("hartmann-fit:") == 1, "the folder is named once: %r" % err)
 
 
+NUMBER = re.compile(r"-?\d+(\.\d+)?([eE][+-]?\d+)?")
+
+
+def csv_rows(data, delimiter):
+    text = data.decode("utf-8")
+    return list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter))
+
+
+def csv_forms(program, work):
+    os.chdir(work)
+    # A data file named like a number: its name is a text in every form.
+    shutil.copy(EXAMPLE, "3.5")
+    with open("zwei_paare.csv", "w") as f:
+        f.write("400,1.53\n500,1.52\n")
+    files = [os.path.join(DIALECTS, "german_spreadsheet.csv"),
+             os.path.join(DIALECTS, "quoted_comma.csv"), "3.5", "zwei_paare.csv"]
+    for extra in (["--at", "d,F,632.8"], ["--compare"], ["--residuals"],
+                  ["--columns", "1,2,3", "--residuals", "--precision", "double"]):
+        args = ["--report", "--format", "csv"] + extra
+        inputs = files if "--columns" not in extra else [os.path.join(DIALECTS, "uncertainty.csv")]
+        standard = run(program, args + inputs)
+        german = run(program, args + ["--csv-dialect", "excel-de"] + inputs)
+        check(german.returncode == standard.returncode and german.stderr == standard.stderr,
+              "%s: the dialect changes nothing but the CSV" % extra, german)
+        out = german.stdout
+        check(out.startswith(b"\xef\xbb\xbf") and not standard.stdout.startswith(b"\xef"),
+              "%s: the byte-order mark in front, only in excel-de" % extra)
+        check(out.endswith(b"\r\n") and out.count(b"\r\n") == standard.stdout.count(b"\r\n"),
+              "%s: CR LF after each row" % extra)
+        plain = csv_rows(standard.stdout, ",")
+        rows = csv_rows(out[3:], ";")
+        check(len(rows) == len(plain) and len(rows) > 1, "%s: %d rows, %d in the standard form"
+              % (extra, len(rows), len(plain)))
+        header = plain[0]
+        numbers = 0
+        for got, want in zip(rows, plain):
+            check(len(got) == len(want), "%s: the fields of %r" % (extra, want[:2]))
+            for name, g, w in zip(header, got, want):
+                if name != "file" and got is not rows[0] and NUMBER.fullmatch(w):
+                    numbers += 1
+                    check(g == w.replace(".", ","), "%s: %s %r for %r" % (extra, name, g, w))
+                else:
+                    check(g == w, "%s: %s %r stays %r" % (extra, name, g, w))
+        check(numbers > 20, "%s: numbers were compared (%d)" % (extra, numbers))
+        if "--residuals" not in extra:
+            check(["3.5"] == sorted({r[0] for r in rows[1:]} & {"3.5", "3,5"}),
+                  "%s: the file named 3.5 keeps its name" % extra)
+        if extra == ["--at", "d,F,632.8"]:
+            check(rows[0][-8:-2] == ["n(d)", "n(d)_error", "n(F)", "n(F)_error", "n(632.8)",
+                                     "n(632.8)_error"], "the headings keep their points")
+            check(rows[1][header.index("n0")].startswith("1,49896"), "n0 with a comma: %r"
+                  % rows[1][header.index("n0")])
+
+    # The table of pairs against the JSON's residuals of the same files.
+    result = run(program, ["--report", "--format", "csv", "--residuals"] + files)
+    check(result.returncode == 1, "a file without a fit makes the exit status 1", result)
+    rows = csv_rows(result.stdout, ",")
+    check(rows[0] == ["file", "line", "x", "n", "n_fit", "residual"], "the pairs' header: %r"
+          % rows[0])
+    reports = [json.loads(line) for line in
+               run(program, ["--report", "--format", "json", "--residuals"] + files)
+               .stdout.decode("utf-8").splitlines()]
+    expected = []
+    for report, name in zip(reports, files):
+        for pair in report["residuals"] or []:
+            expected.append([name] + [json.dumps(pair[k]) for k in
+                                      ("line", "x", "n", "n_fit", "residual")])
+    check(rows[1:] == expected and len(expected) == 16 * 3,
+          "the pairs' rows are the JSON's residuals (%d rows, %d expected)"
+          % (len(rows) - 1, len(expected)))
+    result = run(program, ["--report", "--format", "csv", "--residuals", "--precision", "float",
+                           EXAMPLE])
+    rows = csv_rows(result.stdout, ",")
+    check(result.returncode == 0 and rows[1][1:4] == ["1", "400", "1.53085"],
+          "--precision float: x and n as the floats' shortest texts: %r" % rows[1:2])
+
+
 def main():
     program = os.path.abspath(sys.argv[1])
     renderer = sys.argv[2]
@@ -200,6 +285,7 @@ def main():
         decimal_mark(program, work)
         plots(program, renderer, work)
         plot_folders(program, work)
+        csv_forms(program, work)
         os.chdir(here)
     print("%d failures" % len(failures))
     return 1 if failures else 0

@@ -24,7 +24,8 @@ import sys
 # The command line of hartmann-fit: exactly these options and no others.
 OPTIONS = {'--report', '--format', '--precision', '--strict', '--columns', '--scale-errors',
            '--compare', '--at', '--unit', '--residuals', '--iterations', '--max-iterations',
-           '--plot', '--plot-dir', '--output', '--help', '--version'}
+           '--plot', '--plot-dir', '--output',
+           '--csv-dialect', '--help', '--version'}
 SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'FILES', 'EXIT STATUS', 'EXAMPLES']
 
 # An option: two dashes and a word, not inside a longer word ("--" alone ends the options).
