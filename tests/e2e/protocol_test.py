@@ -248,8 +248,9 @@ def csv_forms(program, work):
             check(["3.5"] == sorted({r[0] for r in rows[1:]} & {"3.5", "3,5"}),
                   "%s: the file named 3.5 keeps its name" % extra)
         if extra == ["--at", "d,F,632.8"]:
-            check(rows[0][-8:-2] == ["n(d)", "n(d)_error", "n(F)", "n(F)_error", "n(632.8)",
-                                     "n(632.8)_error"], "the headings keep their points")
+            at = rows[0].index("n(d)")
+            check(rows[0][at:at + 6] == ["n(d)", "n(d)_error", "n(F)", "n(F)_error", "n(632.8)",
+                                         "n(632.8)_error"], "the headings keep their points")
             check(rows[1][header.index("n0")].startswith("1,49896"), "n0 with a comma: %r"
                   % rows[1][header.index("n0")])
 
