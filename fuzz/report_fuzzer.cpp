@@ -839,12 +839,34 @@ NO_COVERAGE void CheckComparisonCsv(const std::vector<std::vector<std::string>>&
   }
 }
 
+// --residuals: the table of pairs, a row per pair of the JSON's residuals with its numbers.
+NO_COVERAGE void CheckResidualsCsv(const std::vector<std::vector<std::string>>& records,
+                                   const Case& c, const Json& json) {
+  const std::vector<std::string> names = {"file", "line", "x", "n", "n_fit", "residual"};
+  Check(!records.empty() && records[0] == names, "the pairs' header");
+  const Json& residuals = Member(json, "residuals");
+  const std::size_t pairs = IsNull(residuals) ? 0 : residuals.items.size();
+  Check(records.size() == pairs + 1, "a row per pair of the JSON's residuals");
+  for (std::size_t i = 0; i < pairs && i + 1 < records.size(); ++i) {
+    const std::vector<std::string>& row = records[i + 1];
+    Check(row.size() == names.size() && row[0] == NameAsUtf8(c.path), "a pair's row");
+    for (std::size_t k = 1; k < names.size() && k < row.size(); ++k) {
+      const Json& value = Member(residuals.items[i], names[k]);
+      Check(row[k] == (IsNull(value) ? "" : value.text), "a pair's field is the JSON's value");
+    }
+  }
+}
+
 // A header and one row, as many fields in both, the values the JSON report gives.
 NO_COVERAGE void CheckCsv(const std::string& out, const Case& c, const Json& json) {
   const auto records = ReadCsv(out);
   Check(records.has_value(), "the CSV reads by RFC 4180");
   if (c.options.compare) {
     CheckComparisonCsv(*records, c, json);
+    return;
+  }
+  if (c.options.residuals) {
+    CheckResidualsCsv(*records, c, json);
     return;
   }
   Check(records->size() == 2, "the CSV has one header and one row");
