@@ -32,7 +32,7 @@ std::size_t NextFillSize(const TextReader& reader) {
 
 // Reads up to into.size() bytes into into and looks at them for the text check: the number
 // read, 0 at the end of the file, -1 on a read error (its reason in reader.reason).
-std::int64_t ReadFill(TextReader& reader, std::vector<unsigned char>& into) {
+std::int64_t ReadFill(TextReader& reader, PageBuffer& into) {
   const std::int64_t got =
       ReadSourceBytes(reader.file, reader.source, into.data(), into.size(), reader.reason);
   if (got > 0 && reader.check.enabled) {
@@ -97,6 +97,17 @@ int FollowingBytes(unsigned char lead) {
 }
 
 }  // namespace
+
+void PageBuffer::resize(std::size_t size) {
+  if (size > room_) {
+    bytes_.reset();
+    size_ = room_ = 0;
+    const std::size_t room = (size + kPage - 1) / kPage * kPage;
+    bytes_.reset(static_cast<unsigned char*>(::operator new[](room, std::align_val_t{kPage})));
+    room_ = room;
+  }
+  size_ = size;
+}
 
 TextReader::~TextReader() {
   CloseTextReader(*this);

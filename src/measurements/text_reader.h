@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "measurements/byte_source.h"
 #include "platform/file_access.h"
@@ -20,6 +21,31 @@ struct TextCheck {
   bool nul = false;           // a NUL byte (in a UTF-16 file: a NUL character)
   std::uint64_t looked = 0;   // bytes of the first kLookedAtBytes looked at for control bytes
   std::uint64_t control = 0;  // among them: control bytes other than tab, LF, VT, FF and CR
+};
+
+// Bytes that begin at a page boundary, for the reads of a file: the system's copy into memory
+// that begins a few bytes past one runs at a third of the speed on some processors, and
+// malloc hands out large blocks just there (a page and 16 bytes).
+class PageBuffer {
+ public:
+  static constexpr std::size_t kPage = 4096;
+
+  unsigned char* data() { return bytes_.get(); }
+  const unsigned char* data() const { return bytes_.get(); }
+  unsigned char& operator[](std::size_t k) { return bytes_[k]; }
+  std::size_t size() const { return size_; }
+  // Makes it size bytes long; what it held is not kept when it must grow.
+  void resize(std::size_t size);
+
+ private:
+  struct Free {
+    void operator()(unsigned char* bytes) const {
+      ::operator delete[](bytes, std::align_val_t{kPage});
+    }
+  };
+  std::unique_ptr<unsigned char[], Free> bytes_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
 };
 
 // An open data file, read through a buffer. The unread bytes are always the tail of the last
@@ -37,7 +63,7 @@ struct TextReader {
 
   platform::FileHandle file = platform::kNoFile;
   ByteSource source;
-  std::vector<unsigned char> buffer;
+  PageBuffer buffer;
   std::size_t fill = 0;
   std::size_t unread = 0;
   bool failed = false;    // a read error happened; the reader then behaves as at its end
@@ -47,7 +73,7 @@ struct TextReader {
   // How large the buffer may grow; a reader that parses a fill on several cores wants more.
   std::size_t largest_buffer = kLargestBufferSize;
   // The fill after the current one, read ahead (ReadAhead) for the next Refill to take.
-  std::vector<unsigned char> ahead;
+  PageBuffer ahead;
   std::int64_t ahead_got = 0;  // what the read gave: bytes, 0 at the end, -1 on an error
   bool ahead_ready = false;
 };

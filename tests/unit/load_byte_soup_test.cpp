@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,28 @@ TEST_F(LoadByteSoup, OneVeryLongLine) {
   ExpectSameAsPlainReading("1." + std::string(20'000'000, '0') + "1,2.5\n3,4");
   ExpectSameAsPlainReading(std::string(10'000'000, '7') + ",0." + std::string(10'000'000, '0') +
                            "\xC3\xA4");
+}
+
+// Every fill, read at once or read ahead, begins at a page boundary: the system's copy into
+// memory a few bytes past one is slower, and malloc gives large blocks just there.
+TEST_F(LoadByteSoup, EveryFillBeginsAtAPageBoundary) {
+  const std::u16string path = Write(std::string(3 * TextReader::kLargestBufferSize + 5, '7'));
+  for (const bool read_ahead : {false, true}) {
+    SCOPED_TRACE(read_ahead ? "read ahead" : "read at once");
+    TextReader reader;
+    reader.largest_buffer = 4 * TextReader::kLargestBufferSize;
+    std::u16string reason;
+    ASSERT_TRUE(OpenTextReader(reader, path, reason));
+    int fills = 0;
+    while (!AtEnd(reader)) {
+      ++fills;
+      const std::span<const unsigned char> fill = UnreadBytes(reader);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fill.data()) % PageBuffer::kPage, 0u);
+      if (read_ahead) ReadAhead(reader);
+      ConsumeBytes(reader, fill.size());
+    }
+    EXPECT_GT(fills, 4);
+  }
 }
 
 }  // namespace
