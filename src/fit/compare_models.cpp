@@ -52,35 +52,33 @@ void ExamineResiduals(const FitData& in_x_order, std::span<const std::size_t> fi
     double residual_max = 0.0;
     std::int64_t index = 0;
   };
-  const std::size_t stretches = (count + kStretch - 1) / kStretch;
-  std::vector<Stretch> parts(stretches);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(stretches), [&](std::int64_t k) {
-    Stretch& part = parts[static_cast<std::size_t>(k)];
-    const std::size_t begin = static_cast<std::size_t>(k) * kStretch;
-    const std::size_t end = std::min(count, begin + kStretch);
-    double x_block[kBlock];
-    double fitted[kBlock];
-    for (std::size_t first = begin; first < end; first += kBlock) {
-      const std::size_t size = std::min(kBlock, end - first);
-      for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
-      compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
-                               nullptr);
-      for (std::size_t b = 0; b < size; ++b) {
-        const std::size_t i = first + b;
-        const double r = data.n[i] - fitted[b];
-        AddResidual(part.sums, r);
-        const double wr = weighted ? r / data.sigma[i] : r;
-        part.weighted_squares += wr * wr;
-        const double size_of_r = std::fabs(r);
-        const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
-        if (size_of_r > part.largest || (size_of_r == part.largest && index < part.index)) {
-          part.largest = size_of_r;
-          part.residual_max = r;
-          part.index = index;
+  const std::vector<Stretch> parts =
+      accelerated::InFixedChunks(count, kStretch, [&](accelerated::Chunk stretch) {
+        Stretch part;
+        double x_block[kBlock];
+        double fitted[kBlock];
+        for (std::size_t first = stretch.begin; first < stretch.end; first += kBlock) {
+          const std::size_t size = std::min(kBlock, stretch.end - first);
+          for (std::size_t b = 0; b < size; ++b) x_block[b] = data.x[first + b] * compared.x_scale;
+          compared.model->evaluate(compared.fit.p, std::span<const double>(x_block, size), fitted,
+                                   nullptr);
+          for (std::size_t b = 0; b < size; ++b) {
+            const std::size_t i = first + b;
+            const double r = data.n[i] - fitted[b];
+            AddResidual(part.sums, r);
+            const double wr = weighted ? r / data.sigma[i] : r;
+            part.weighted_squares += wr * wr;
+            const double size_of_r = std::fabs(r);
+            const auto index = static_cast<std::int64_t>(file_index.empty() ? i : file_index[i]);
+            if (size_of_r > part.largest || (size_of_r == part.largest && index < part.index)) {
+              part.largest = size_of_r;
+              part.residual_max = r;
+              part.index = index;
+            }
+          }
         }
-      }
-    }
-  });
+        return part;
+      });
   ResidualSums sums;
   double weighted_squares = 0.0;
   double largest = -1.0;
@@ -201,27 +199,26 @@ std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
   const std::size_t size = x.size();
   // Whether x is in order already, over fixed chunks on all cores.
   constexpr std::size_t kChunk = std::size_t{1} << 16;
-  const std::size_t chunks = (size + kChunk - 1) / kChunk;
   struct ChunkFacts {
     bool in_order = true;
     double low = INFINITY;  // of the finite x
     double high = -INFINITY;
   };
-  std::vector<ChunkFacts> facts(chunks);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
-    ChunkFacts& f = facts[static_cast<std::size_t>(c)];
-    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
-    const std::size_t end = std::min(size, begin + kChunk);
-    for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
-      f.in_order = f.in_order && !before(x[i], x[i - 1]);
-    }
-    for (std::size_t i = begin; i < end; ++i) {
-      if (std::isfinite(x[i])) {
-        f.low = std::min(f.low, x[i]);
-        f.high = std::max(f.high, x[i]);
-      }
-    }
-  });
+  const std::vector<ChunkFacts> facts =
+      accelerated::InFixedChunks(size, kChunk, [&](accelerated::Chunk chunk) {
+        ChunkFacts f;
+        for (std::size_t i = std::max<std::size_t>(chunk.begin, 1); i < chunk.end; ++i) {
+          f.in_order = f.in_order && !before(x[i], x[i - 1]);
+        }
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+          if (std::isfinite(x[i])) {
+            f.low = std::min(f.low, x[i]);
+            f.high = std::max(f.high, x[i]);
+          }
+        }
+        return f;
+      });
+  const std::size_t chunks = facts.size();
   bool in_order = true;
   double low = INFINITY;
   double high = -INFINITY;
@@ -265,11 +262,9 @@ std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
     return std::min(buckets - 1, static_cast<std::size_t>((value - low) / width));
   };
   std::vector<std::size_t> counts(chunks * (buckets + 1), 0);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
-    std::size_t* const count = counts.data() + static_cast<std::size_t>(c) * (buckets + 1);
-    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
-    const std::size_t end = std::min(size, begin + kChunk);
-    for (std::size_t i = begin; i < end; ++i) ++count[bucket_of(x[i])];
+  accelerated::InFixedChunks(size, kChunk, [&](accelerated::Chunk chunk) {
+    std::size_t* const count = counts.data() + chunk.index * (buckets + 1);
+    for (std::size_t i = chunk.begin; i < chunk.end; ++i) ++count[bucket_of(x[i])];
   });
   // The first place of each chunk's pairs in each bucket: buckets in order, within a bucket
   // the chunks in file order.
@@ -286,14 +281,15 @@ std::vector<std::size_t> OrderOfX(const ColumnValues& x) {
   }
   bucket_begin[buckets + 1] = place;
   std::vector<Keyed> keyed(size);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
-    std::size_t* const next = counts.data() + static_cast<std::size_t>(c) * (buckets + 1);
-    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
-    const std::size_t end = std::min(size, begin + kChunk);
-    for (std::size_t i = begin; i < end; ++i) keyed[next[bucket_of(x[i])]++] = Keyed{x[i], i};
+  accelerated::InFixedChunks(size, kChunk, [&](accelerated::Chunk chunk) {
+    std::size_t* const next = counts.data() + chunk.index * (buckets + 1);
+    for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+      keyed[next[bucket_of(x[i])]++] = Keyed{x[i], i};
+    }
   });
-  accelerated::ForEachChunk(static_cast<std::int64_t>(buckets + 1), [&](std::int64_t b) {
-    const auto k = static_cast<std::size_t>(b);
+  // Each bucket on its own, one a chunk.
+  accelerated::InFixedChunks(buckets + 1, 1, [&](accelerated::Chunk bucket) {
+    const std::size_t k = bucket.index;
     std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k]),
               keyed.begin() + static_cast<std::ptrdiff_t>(bucket_begin[k + 1]), keyed_before);
   });

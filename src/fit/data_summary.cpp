@@ -13,7 +13,7 @@ namespace {
 // The doubles are summarised in chunks of this many pairs, on as many cores as there are; the
 // chunks' sums are added in file order, so the result does not depend on how many threads
 // did the work.
-constexpr std::int64_t kChunkPairs = std::int64_t{1} << 16;
+constexpr std::size_t kChunkPairs = std::size_t{1} << 16;
 
 // What a run of pairs gives; the index of the largest residual counts from 0.
 struct PartSummary {
@@ -76,13 +76,12 @@ DataSummary SummarizeData(const ReportPairs& pairs, const HartmannValues& parame
     const ColumnValues n = pairs.doubles->n;
     const auto x_of = [&x](std::int64_t i) { return x[static_cast<std::size_t>(i)]; };
     const auto n_of = [&n](std::int64_t i) { return n[static_cast<std::size_t>(i)]; };
-    const std::int64_t chunks = (count + kChunkPairs - 1) / kChunkPairs;
-    std::vector<PartSummary> parts(static_cast<std::size_t>(chunks));
-    accelerated::ForEachChunk(chunks, [&](std::int64_t c) {
-      parts[static_cast<std::size_t>(c)] =
-          SummarizeRange(x_of, n_of, parameters, residuals, c * kChunkPairs,
-                         std::min(count, (c + 1) * kChunkPairs));
-    });
+    const std::vector<PartSummary> parts = accelerated::InFixedChunks(
+        static_cast<std::size_t>(count), kChunkPairs, [&](accelerated::Chunk chunk) {
+          return SummarizeRange(x_of, n_of, parameters, residuals,
+                                static_cast<std::int64_t>(chunk.begin),
+                                static_cast<std::int64_t>(chunk.end));
+        });
     for (const PartSummary& part : parts) {
       if (part.any_x) {
         TakeX(total, part.x_min);

@@ -78,36 +78,36 @@ struct TableFacts {
 TableFacts FindTableFacts(const FitData& data) {
   constexpr std::size_t kChunk = std::size_t{1} << 16;
   const std::size_t size = data.x.size();
-  const std::size_t chunks = (size + kChunk - 1) / kChunk;
-  std::vector<TableFacts> parts(chunks);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
-    const std::size_t begin = static_cast<std::size_t>(c) * kChunk;
-    const std::size_t end = std::min(size, begin + kChunk);
-    TableFacts& part = parts[static_cast<std::size_t>(c)];
-    part.x_min = part.x_max = data.x[begin];
-    part.first_lowest = part.last_highest = begin;
-    // Each x is taken from its column once (a column of decimals divides to give it).
-    double last = data.x[begin];
-    for (std::size_t i = begin; i < end; ++i) {
-      const double x = data.x[i];
-      part.finite = part.finite && std::isfinite(x) && std::isfinite(data.n[i]);
-      part.largest_x = std::max(part.largest_x, std::fabs(x));
-      if (x < part.x_min) {
-        part.x_min = x;
-        part.first_lowest = i;
-      }
-      if (!(x < part.x_max)) {
-        part.x_max = x;
-        part.last_highest = i;
-      }
-      part.sorted = part.sorted && !(x < last);
-      last = x;
-    }
-    // Each chunk also looks at the step from its last x to the next chunk's first.
-    if (end < size) part.sorted = part.sorted && !(data.x[end] < last);
-  });
+  const std::vector<TableFacts> parts =
+      accelerated::InFixedChunks(size, kChunk, [&](accelerated::Chunk chunk) {
+        const std::size_t begin = chunk.begin;
+        const std::size_t end = chunk.end;
+        TableFacts part;
+        part.x_min = part.x_max = data.x[begin];
+        part.first_lowest = part.last_highest = begin;
+        // Each x is taken from its column once (a column of decimals divides to give it).
+        double last = data.x[begin];
+        for (std::size_t i = begin; i < end; ++i) {
+          const double x = data.x[i];
+          part.finite = part.finite && std::isfinite(x) && std::isfinite(data.n[i]);
+          part.largest_x = std::max(part.largest_x, std::fabs(x));
+          if (x < part.x_min) {
+            part.x_min = x;
+            part.first_lowest = i;
+          }
+          if (!(x < part.x_max)) {
+            part.x_max = x;
+            part.last_highest = i;
+          }
+          part.sorted = part.sorted && !(x < last);
+          last = x;
+        }
+        // Each chunk also looks at the step from its last x to the next chunk's first.
+        if (end < size) part.sorted = part.sorted && !(data.x[end] < last);
+        return part;
+      });
   TableFacts facts;
-  if (chunks > 0) facts.x_min = facts.x_max = parts[0].x_min;
+  if (!parts.empty()) facts.x_min = facts.x_max = parts[0].x_min;
   for (const TableFacts& part : parts) {
     if (part.x_min < facts.x_min) {
       facts.x_min = part.x_min;

@@ -147,18 +147,15 @@ Evaluation EvaluateChunk(const Model& model, const FitData& data, const Paramete
 
 Evaluation Evaluate(const Model& model, const FitData& data, const Parameters& p, bool jacobian) {
   const std::size_t size = data.x.size();
-  const std::size_t chunks = std::max<std::size_t>(1, (size + kChunkRows - 1) / kChunkRows);
-  if (chunks == 1) return EvaluateChunk(model, data, p, 0, size, jacobian);
-  std::vector<Evaluation> parts(chunks);
-  accelerated::ForEachChunk(static_cast<std::int64_t>(chunks), [&](std::int64_t c) {
-    const auto begin = static_cast<std::size_t>(c) * kChunkRows;
-    parts[static_cast<std::size_t>(c)] =
-        EvaluateChunk(model, data, p, begin, std::min(size, begin + kChunkRows), jacobian);
-  });
+  if (size <= kChunkRows) return EvaluateChunk(model, data, p, 0, size, jacobian);
+  const std::vector<Evaluation> parts =
+      accelerated::InFixedChunks(size, kChunkRows, [&](accelerated::Chunk chunk) {
+        return EvaluateChunk(model, data, p, chunk.begin, chunk.end, jacobian);
+      });
   Evaluation total = parts[0];
   CompensatedSum ss;
   ss.Add(parts[0].ss);
-  for (std::size_t c = 1; c < chunks; ++c) {
+  for (std::size_t c = 1; c < parts.size(); ++c) {
     if (jacobian) FoldRows(total.r, &parts[c].r.a[0][0], model.k, model.k);
     ss.Add(parts[c].ss);
     total.rounding += parts[c].rounding;

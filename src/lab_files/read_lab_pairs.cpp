@@ -138,9 +138,9 @@ void PrepareTablePages(void* data, std::size_t bytes) {
   }
   const std::uintptr_t first = begin / kPiece;
   const std::uintptr_t pieces = (end - 1) / kPiece - first + 1;
-  accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
-    const std::uintptr_t from = std::max(begin, (first + static_cast<std::uintptr_t>(k)) * kPiece);
-    const std::uintptr_t to = std::min(end, (first + static_cast<std::uintptr_t>(k) + 1) * kPiece);
+  accelerated::InFixedChunks(pieces, 1, [&](accelerated::Chunk piece) {
+    const std::uintptr_t from = std::max(begin, (first + piece.index) * kPiece);
+    const std::uintptr_t to = std::min(end, (first + piece.index + 1) * kPiece);
     platform::AdviseLargeTable(reinterpret_cast<void*>(from), to - from);
   });
 }
@@ -470,8 +470,8 @@ void ReadFastLines(LabReading& reading, char separator) {
       parts[k].end = to;
       from = to;
     }
-    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces), [&](std::int64_t k) {
-      FastPart& part = parts[static_cast<std::size_t>(k)];
+    accelerated::InFixedChunks(pieces, 1, [&](accelerated::Chunk piece) {
+      FastPart& part = parts[piece.index];
       part.slots = static_cast<std::size_t>(std::count(part.begin, part.end, '\n'));
     });
     PairTable& table = *reading.table;
@@ -491,12 +491,12 @@ void ReadFastLines(LabReading& reading, char separator) {
     table.x.resize(slots);
     table.n.resize(slots);
     // Chunk 0 reads the next fill meanwhile, the others the pieces of this one.
-    accelerated::ForEachChunk(static_cast<std::int64_t>(pieces) + 1, [&](std::int64_t chunk) {
-      if (chunk == 0) {
+    accelerated::InFixedChunks(pieces + 1, 1, [&](accelerated::Chunk chunk) {
+      if (chunk.index == 0) {
         ReadAhead(reading.in.reader);
         return;
       }
-      FastPart& part = parts[static_cast<std::size_t>(chunk - 1)];
+      FastPart& part = parts[chunk.index - 1];
       // A line that ends in a lone CR has no slot of its own: the piece stops when its slots
       // run out, and the full reading takes over there. It does so too at a number that its
       // column cannot keep as it keeps the others (more decimals): push_back sees to that.
