@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,10 +32,6 @@ constexpr std::size_t kKeptBytes = 200;
 constexpr std::size_t kKeptComments = 1000;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-LoadStatus Failure(std::u16string reason) {
-  return LoadStatus{false, std::move(reason)};
-}
 
 // The lines of a lab file: LF, CR LF and a lone CR end them, whatever bytes come before (a
 // Windows-1252 letter is no lead byte of a longer character).
@@ -566,7 +561,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   in.reader.check.enabled = true;
   // Fills large enough to be read on all cores at once (ReadFastLines).
   in.reader.largest_buffer = std::size_t{4} << 20;
-  if (!OpenTextReader(in.reader, path, reason)) return Failure(std::move(reason));
+  if (!OpenTextReader(in.reader, path, reason)) return LoadFailure(std::move(reason));
 
   // The file's beginning, from which the dialect is found; blank and comment lines are
   // counted as they come.
@@ -599,7 +594,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
     }
   }
   if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
-    return Failure(std::move(reason));
+    return LoadFailure(std::move(reason));
   }
   const bool sample_windows_1252 = reading.invalid_utf8 && !reading.byte_order_mark &&
                                    Encoding(in.reader) == TextEncoding::kUtf8;
@@ -608,9 +603,9 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
     // A file that is no text is told so, whatever its beginning looked like.
     while (!AtEnd(in.reader)) ConsumeBytes(in.reader, UnreadBytes(in.reader).size());
     if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
-      return Failure(std::move(reason));
+      return LoadFailure(std::move(reason));
     }
-    return Failure(finding.reason);
+    return LoadFailure(finding.reason);
   }
   reading.dialect = finding.dialect;
 
@@ -654,7 +649,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
     TakeLine(reading, in.number, text);
   }
   if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
-    return Failure(std::move(reason));
+    return LoadFailure(std::move(reason));
   }
 
   // What was found, in words of the file's encoding.
@@ -690,8 +685,9 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
         if (ColumnOfName(names, *name) != column) {
           std::u16string shown;
           DecodeUtf8(NoteText(*name), shown);
-          return Failure(u"Spalte „" + shown +
-                         u"“: die Kopfzeile liest sich anders, weil die Datei Windows-1252 ist");
+          return LoadFailure(
+              u"Spalte „" + shown +
+              u"“: die Kopfzeile liest sich anders, weil die Datei Windows-1252 ist");
         }
       }
     }
@@ -712,19 +708,11 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
 
 LoadStatus ReadLabPairs(const std::u16string& path, const ColumnChoice& columns, PairTable& table,
                         ReadDescription& read) {
-  table = PairTable{};
-  read = ReadDescription{};
-  LoadStatus status;
-  try {
-    status = ReadLab(path, columns, table, read);
-  } catch (const std::bad_alloc&) {
-    status = Failure(u"nicht genug Arbeitsspeicher");
-  }
-  if (!status.ok) {
-    table = PairTable{};
-    read = ReadDescription{};
-  }
-  return status;
+  return LoadOrNothing([&] { return ReadLab(path, columns, table, read); },
+                       [&] {
+                         table = PairTable{};
+                         read = ReadDescription{};
+                       });
 }
 
 }  // namespace hartmann

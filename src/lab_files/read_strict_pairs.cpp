@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string_view>
 
 #include "accelerated/count_lines.h"
@@ -13,28 +12,15 @@
 namespace hartmann {
 namespace {
 
-LoadStatus Failure(std::u16string reason) {
-  return LoadStatus{false, std::move(reason)};
-}
-
-// A read error, or bytes that are no text, and the pass read no file.
-LoadStatus FinishPass(TextReader& reader) {
-  std::u16string reason;
-  const bool failed = ReadFailed(reader, reason) || !LooksLikeText(reader, reason);
-  CloseTextReader(reader);
-  if (failed) return Failure(std::move(reason));
-  return {};
-}
-
 LoadStatus ReadStrict(const std::u16string& path, PairTable& table, LoadNotes& notes) {
   TextReader reader;
   reader.check.enabled = true;
   std::u16string reason;
-  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  if (!OpenTextReader(reader, path, reason)) return LoadFailure(std::move(reason));
   const std::int64_t count = CountLines(reader);
   if (LoadStatus status = FinishPass(reader); !status.ok) return status;
 
-  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  if (!OpenTextReader(reader, path, reason)) return LoadFailure(std::move(reason));
   table.x.reserve(static_cast<std::size_t>(count));
   table.n.reserve(static_cast<std::size_t>(count));
   // A line without a comma leaves both field texts as they were, and the same text reads as
@@ -67,19 +53,11 @@ LoadStatus ReadStrict(const std::u16string& path, PairTable& table, LoadNotes& n
 }  // namespace
 
 LoadStatus ReadStrictPairs(const std::u16string& path, PairTable& table, LoadNotes& notes) {
-  table = PairTable{};
-  notes = LoadNotes{};
-  LoadStatus status;
-  try {
-    status = ReadStrict(path, table, notes);
-  } catch (const std::bad_alloc&) {
-    status = Failure(u"nicht genug Arbeitsspeicher");
-  }
-  if (!status.ok) {
-    table = PairTable{};
-    notes = LoadNotes{};
-  }
-  return status;
+  return LoadOrNothing([&] { return ReadStrict(path, table, notes); },
+                       [&] {
+                         table = PairTable{};
+                         notes = LoadNotes{};
+                       });
 }
 
 }  // namespace hartmann

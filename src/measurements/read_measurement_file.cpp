@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,22 +13,14 @@
 #include "platform/table_memory.h"
 
 namespace hartmann {
-namespace {
 
-LoadStatus Failure(std::u16string reason) {
-  return LoadStatus{false, std::move(reason)};
-}
-
-// A read error ends a pass early; what was read so far cannot be trusted to be the file.
 LoadStatus FinishPass(TextReader& reader) {
   std::u16string reason;
-  const bool failed = ReadFailed(reader, reason);
+  const bool failed = ReadFailed(reader, reason) || !LooksLikeText(reader, reason);
   CloseTextReader(reader);
-  if (failed) return Failure(std::move(reason));
+  if (failed) return LoadFailure(std::move(reason));
   return {};
 }
-
-}  // namespace
 
 std::int64_t CountLines(TextReader& reader) {
   std::int64_t count = 0;
@@ -89,11 +80,11 @@ std::int64_t ReadPairs(TextReader& reader, std::int64_t count, float* x, float* 
 LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table, LoadNotes* notes) {
   TextReader reader;
   std::u16string reason;
-  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  if (!OpenTextReader(reader, path, reason)) return LoadFailure(std::move(reason));
   const std::int64_t count = CountLines(reader);
   if (LoadStatus status = FinishPass(reader); !status.ok) return status;
 
-  if (!OpenTextReader(reader, path, reason)) return Failure(std::move(reason));
+  if (!OpenTextReader(reader, path, reason)) return LoadFailure(std::move(reason));
   // Count + 1 zero slots; the system may set up the pages in one go before the zeros go in.
   const auto slots = static_cast<std::size_t>(count) + 1;
   for (std::vector<float>* column : {&table.x, &table.n}) {
@@ -113,16 +104,11 @@ LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table, Lo
 
 LoadStatus ReadMeasurementFile(const std::u16string& path, MeasurementTable& table,
                                LoadNotes* notes) {
-  table = MeasurementTable{};
-  if (notes != nullptr) *notes = LoadNotes{};
-  try {
-    return LoadTwoPasses(path, table, notes);
-  } catch (const std::bad_alloc&) {
-    // A huge line or too many lines: the file stays unloaded, and its reader closed.
-    table = MeasurementTable{};
-    if (notes != nullptr) *notes = LoadNotes{};
-    return Failure(u"nicht genug Arbeitsspeicher");
-  }
+  return LoadOrNothing([&] { return LoadTwoPasses(path, table, notes); },
+                       [&] {
+                         table = MeasurementTable{};
+                         if (notes != nullptr) *notes = LoadNotes{};
+                       });
 }
 
 }  // namespace hartmann

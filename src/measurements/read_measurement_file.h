@@ -3,16 +3,11 @@
 #include <string>
 
 #include "measurements/load_notes.h"
+#include "measurements/load_status.h"
 #include "measurements/measurement_table.h"
 #include "measurements/text_reader.h"
 
 namespace hartmann {
-
-// What the load tells the driver: a file that could not be read leaves a reason for the user.
-struct LoadStatus {
-  bool ok = true;
-  std::u16string reason;
-};
 
 // Loads the table in two passes over the file: the first counts the lines, the second reads
 // their pairs. A file that grows between the passes is read only up to the first count; one
