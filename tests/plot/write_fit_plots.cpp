@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../support/make_table.h"
+#include "../support/path_text.h"
 #include "adjustment/compute_start_values.h"
 #include "adjustment/estimate_mean_errors.h"
 #include "adjustment/run_adjustment_iteration.h"
@@ -86,13 +87,10 @@ std::vector<std::string> ParameterLines(const Fit& fit) {
           ParameterLine("x0", fit.parameters.x0, fit.errors.m_x0)};
 }
 
-std::u16string Widen(const std::string& path) {
-  return std::u16string(path.begin(), path.end());
-}
-
 MeasurementTable Load(const std::string& path) {
   MeasurementTable table;
-  const hartmann::LoadStatus status = hartmann::ReadMeasurementFile(Widen(path), table);
+  const hartmann::LoadStatus status =
+      hartmann::ReadMeasurementFile(hartmann::testing::Path(path), table);
   if (!status.ok) {
     std::cerr << "cannot load " << path << "\n";
     std::exit(2);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/noted_lines.h"
+#include "../support/path_text.h"
 #include "measurements/load_notes.h"
 #include "measurements/parse_decimal.h"
 #include "measurements/read_measurement_file.h"
@@ -131,8 +133,7 @@ class LoadByteSoup : public ::testing::Test {
   std::u16string Write(const std::string& bytes) {
     std::ofstream(path_, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const std::string name = path_.string();
-    return std::u16string(name.begin(), name.end());
+    return testing::Path(path_.string());
   }
 
   // ReadLine against the reading one byte at a time, and the load against the plain reading.
@@ -153,12 +154,7 @@ class LoadByteSoup : public ::testing::Test {
     ASSERT_TRUE(ReadMeasurementFile(path, table, &notes).ok);
     const LoadNotes expected_notes = PlainNotes(lines);
     EXPECT_EQ(notes.counts, expected_notes.counts);
-    ASSERT_EQ(notes.lines.size(), expected_notes.lines.size());
-    for (std::size_t k = 0; k < notes.lines.size(); ++k) {
-      EXPECT_EQ(notes.lines[k].line, expected_notes.lines[k].line);
-      EXPECT_EQ(notes.lines[k].kind, expected_notes.lines[k].kind);
-      EXPECT_EQ(notes.lines[k].text, expected_notes.lines[k].text);
-    }
+    testing::ExpectSameNotedLines(notes.lines, expected_notes.lines);
     const PlainTable expected = PlainLoad(lines);
     ASSERT_EQ(table.count, static_cast<std::int64_t>(lines.size()));
     ASSERT_EQ(table.x.size(), lines.size() + 1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/path_text.h"
 #include "lab_files/read_description_wording.h"
 #include "temp_file.h"
 #include "text/utf8.h"
@@ -21,11 +22,7 @@
 namespace hartmann {
 namespace {
 
-std::u16string Path(const std::string& path) {
-  std::u16string text;
-  DecodeUtf8(path, text);
-  return text;
-}
+using testing::Path;
 
 std::string DialectFile(const std::string& name) {
   return std::string(HARTMANN_FIT_DIALECTS_DIR) + "/" + name;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/noted_lines.h"
+#include "../support/path_text.h"
 #include "measurements/read_measurement_file.h"
 #include "temp_file.h"
 #include "text/utf8.h"
@@ -18,11 +20,7 @@
 namespace hartmann {
 namespace {
 
-std::u16string Path(const std::string& path) {
-  std::u16string text;
-  DecodeUtf8(path, text);
-  return text;
-}
+using testing::Path;
 
 void ExpectSameAsInteractiveReader(const std::u16string& path) {
   PairTable table;
@@ -46,12 +44,7 @@ void ExpectSameAsInteractiveReader(const std::u16string& path) {
   }
   EXPECT_EQ(notes.counts, float_notes.counts);
   EXPECT_EQ(notes.encoding, float_notes.encoding);
-  ASSERT_EQ(notes.lines.size(), float_notes.lines.size());
-  for (std::size_t k = 0; k < notes.lines.size(); ++k) {
-    EXPECT_EQ(notes.lines[k].line, float_notes.lines[k].line);
-    EXPECT_EQ(notes.lines[k].kind, float_notes.lines[k].kind);
-    EXPECT_EQ(notes.lines[k].text, float_notes.lines[k].text);
-  }
+  testing::ExpectSameNotedLines(notes.lines, float_notes.lines);
 }
 
 // The example, the end-to-end cases, and the lab dialects, whose headings, semicolons and

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "../support/path_text.h"
+
 namespace hartmann::testing {
 
 // A folder of this test program's own in the temporary folder, under a fresh random name, so
@@ -42,8 +44,7 @@ class TempFolder {
 };
 
 // Writes bytes to a fresh file in the test program's temporary folder and gives its path as
-// the program's text. Names are ASCII, and so is the folder's own name below the system's
-// temporary folder, so widening each byte converts them.
+// the program's text.
 inline std::u16string WriteTempFile(const std::string& name, const std::string& bytes) {
   static const TempFolder folder;
   EXPECT_FALSE(folder.path().empty()) << "no folder of its own in " << ::testing::TempDir();
@@ -52,7 +53,7 @@ inline std::u16string WriteTempFile(const std::string& name, const std::string& 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   EXPECT_TRUE(out.good()) << "cannot write " << path;
-  return std::u16string(path.begin(), path.end());
+  return Path(path);
 }
 
 }  // namespace hartmann::testing

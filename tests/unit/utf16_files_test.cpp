@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../support/memory_file_access.h"
+#include "../support/noted_lines.h"
 #include "measurements/read_measurement_file.h"
 
 namespace hartmann {
@@ -108,11 +109,7 @@ TEST(Utf16Files, GiveThePairsOfTheSameTextInUtf8) {
         EXPECT_EQ(utf16.notes.encoding,
                   big_endian ? TextEncoding::kUtf16Be : TextEncoding::kUtf16Le);
         EXPECT_EQ(utf16.notes.counts, utf8.notes.counts);
-        ASSERT_EQ(utf16.notes.lines.size(), utf8.notes.lines.size());
-        for (std::size_t k = 0; k < utf8.notes.lines.size(); ++k) {
-          EXPECT_EQ(utf16.notes.lines[k].line, utf8.notes.lines[k].line);
-          EXPECT_EQ(utf16.notes.lines[k].text, utf8.notes.lines[k].text);
-        }
+        testing::ExpectSameNotedLines(utf16.notes.lines, utf8.notes.lines);
       }
     }
   }
