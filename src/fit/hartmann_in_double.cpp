@@ -19,60 +19,13 @@ bool RunsOff(const Parameters& p, double largest_x) {
   return std::fabs(p[2]) > kRunawayFactor * largest_x;
 }
 
-// Two minima whose sums of squares differ by less than this share are the same minimum.
-constexpr double kSameMinimum = 1e-9;
-
-bool Finite(const Parameters& p) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
-// The index of the pair of that rank in order of x (ties in file order), of finite x from low
-// to high. Small tables sort a list of indices; large ones find the rank's bucket of x first,
-// so that only its pairs need a list.
-std::size_t IndexOfRank(const ColumnValues& x, std::size_t rank, double low, double high) {
-  const auto before = [&x](std::size_t a, std::size_t b) {
-    return x[a] < x[b] || (x[a] == x[b] && a < b);
-  };
-  const std::size_t size = x.size();
-  std::vector<std::size_t> candidates;
-  constexpr std::size_t kSortedDirectly = std::size_t{1} << 20;
-  if (size <= kSortedDirectly) {
-    candidates.resize(size);
-    for (std::size_t i = 0; i < size; ++i) candidates[i] = i;
-  } else {
-    const double span = high - low;
-    constexpr std::size_t kBuckets = std::size_t{1} << 16;
-    const double scale = static_cast<double>(kBuckets) / span;
-    const auto bucket = [&](double value) {
-      if (!(span > 0.0)) return std::size_t{0};
-      const double b = (value - low) * scale;
-      return std::min(kBuckets - 1, static_cast<std::size_t>(std::max(0.0, b)));
-    };
-    std::vector<std::size_t> counts(kBuckets, 0);
-    for (std::size_t i = 0; i < size; ++i) ++counts[bucket(x[i])];
-    std::size_t b = 0;
-    std::size_t below = 0;
-    while (below + counts[b] <= rank) below += counts[b++];
-    for (std::size_t i = 0; i < size; ++i) {
-      if (bucket(x[i]) == b) candidates.push_back(i);
-    }
-    rank -= below;
-  }
-  std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(rank),
-                   candidates.end(), before);
-  return candidates[rank];
-}
-
 // What the fit needs to know of the whole table before it starts, found in one pass over
 // fixed chunks on all cores: each chunk's answers are exact and taken in file order.
 struct TableFacts {
-  bool finite = true;            // no NaN or infinity in x or n
-  double largest_x = 0.0;        // the largest |x| (with finite)
-  double x_min = 0.0;            // the first of the smallest x and the last of the largest, as
-  double x_max = 0.0;            // std::minmax_element gives them (with finite), and their pairs:
-  std::size_t first_lowest = 0;  // the pairs of the lowest and highest rank in order of x
-  std::size_t last_highest = 0;  // (ties in file order)
-  bool sorted = true;            // x does not fall anywhere (with finite)
+  bool finite = true;      // no NaN or infinity in x or n
+  double largest_x = 0.0;  // the largest |x| (with finite)
+  double x_min = 0.0;      // the range of x (with finite)
+  double x_max = 0.0;
 };
 
 TableFacts FindTableFacts(const FitData& data) {
@@ -80,312 +33,318 @@ TableFacts FindTableFacts(const FitData& data) {
   const std::size_t size = data.x.size();
   const std::vector<TableFacts> parts =
       accelerated::InFixedChunks(size, kChunk, [&](accelerated::Chunk chunk) {
-        const std::size_t begin = chunk.begin;
-        const std::size_t end = chunk.end;
         TableFacts part;
-        part.x_min = part.x_max = data.x[begin];
-        part.first_lowest = part.last_highest = begin;
-        // Each x is taken from its column once (a column of decimals divides to give it).
-        double last = data.x[begin];
-        for (std::size_t i = begin; i < end; ++i) {
+        part.x_min = part.x_max = data.x[chunk.begin];
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
           const double x = data.x[i];
           part.finite = part.finite && std::isfinite(x) && std::isfinite(data.n[i]);
           part.largest_x = std::max(part.largest_x, std::fabs(x));
-          if (x < part.x_min) {
-            part.x_min = x;
-            part.first_lowest = i;
-          }
-          if (!(x < part.x_max)) {
-            part.x_max = x;
-            part.last_highest = i;
-          }
-          part.sorted = part.sorted && !(x < last);
-          last = x;
+          part.x_min = std::min(part.x_min, x);
+          part.x_max = std::max(part.x_max, x);
         }
-        // Each chunk also looks at the step from its last x to the next chunk's first.
-        if (end < size) part.sorted = part.sorted && !(data.x[end] < last);
         return part;
       });
   TableFacts facts;
   if (!parts.empty()) facts.x_min = facts.x_max = parts[0].x_min;
   for (const TableFacts& part : parts) {
-    if (part.x_min < facts.x_min) {
-      facts.x_min = part.x_min;
-      facts.first_lowest = part.first_lowest;
-    }
-    if (!(part.x_max < facts.x_max)) {
-      facts.x_max = part.x_max;
-      facts.last_highest = part.last_highest;
-    }
     facts.finite = facts.finite && part.finite;
-    facts.sorted = facts.sorted && part.sorted;
     facts.largest_x = std::max(facts.largest_x, part.largest_x);
+    facts.x_min = std::min(facts.x_min, part.x_min);
+    facts.x_max = std::max(facts.x_max, part.x_max);
   }
   return facts;
 }
 
-// The start from the profile of the sum of squares over x0: for a fixed x0 the best n0 and c
-// are a straight-line fit of n against q = 1 / (x - x0), so each x0 costs one linear fit. x0 is
-// tried outside the data, from a hundredth to a hundred widths of the data below and above
-// it; a large file is sampled evenly to at most kProfilePairs pairs. For the files whose start
-// curves lead nowhere: two of the three pairs with almost the same x, or a pole among the
-// data.
-constexpr std::size_t kProfilePairs = 4096;
+// The pairs the profile is evaluated on, in the formula's unit, with n taken about its
+// weighted mean once. A large table is sampled evenly (every stride-th pair): the profile
+// only has to bring x0 near the minimum, and the Gauss–Newton steps on all pairs finish it.
+struct ProfilePairs {
+  std::vector<double> x;
+  std::vector<double> dn;         // n - n_mean
+  std::vector<double> w;          // 1 / sigma² (1 without uncertainties)
+  double weight = 0.0;            // Σ w
+  double n_mean = 0.0;            // Σ w n / Σ w
+  double x_ref = 0.0;             // Σ w x / Σ w: the origin of the regressor below
+  double snn = 0.0;               // Σ w dn²: the sum of squares of n about its mean
+  mutable std::vector<double> e;  // the regressor of one x0
+};
 
-Parameters ProfileStart(const FitData& data, double x_min, double x_max) {
+ProfilePairs TakePairs(const FitData& data, std::size_t most) {
   const std::size_t size = data.x.size();
-  const std::size_t stride = std::max<std::size_t>(1, size / kProfilePairs);
+  const std::size_t stride = (size + most - 1) / most;
+  ProfilePairs p;
   const bool weighted = !data.sigma.empty();
-  const double width = (x_max - x_min) * data.x_scale;
-  Parameters best{NAN, NAN, NAN};
-  double best_ss = INFINITY;
-  for (const double side : {-1.0, 1.0}) {
-    for (const double widths : {0.01, 0.03, 0.1, 0.3, 1.0, 3.0, 10.0, 30.0, 100.0}) {
-      const double x0 =
-          (side < 0.0 ? x_min * data.x_scale : x_max * data.x_scale) + side * widths * width;
-      double sw = 0.0, sq = 0.0, sn = 0.0;
-      for (std::size_t i = 0; i < size; i += stride) {
-        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
-        sw += w;
-        sq += w / (data.x[i] * data.x_scale - x0);
-        sn += w * data.n[i];
-      }
-      const double q_mean = sq / sw;
-      const double n_mean = sn / sw;
-      double sqq = 0.0, sqn = 0.0;
-      for (std::size_t i = 0; i < size; i += stride) {
-        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
-        const double q = 1.0 / (data.x[i] * data.x_scale - x0) - q_mean;
-        sqq += w * q * q;
-        sqn += w * q * (data.n[i] - n_mean);
-      }
-      const double c = sqn / sqq;
-      double ss = 0.0;
-      for (std::size_t i = 0; i < size; i += stride) {
-        const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
-        const double r = data.n[i] - n_mean - c * (1.0 / (data.x[i] * data.x_scale - x0) - q_mean);
-        ss += w * r * r;
-      }
-      if (ss < best_ss) {
-        best_ss = ss;
-        best = Parameters{n_mean - c * q_mean, c, x0};
+  double sn = 0.0, sx = 0.0;
+  for (std::size_t i = 0; i < size; i += stride) {
+    const double w = weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
+    p.x.push_back(data.x[i] * data.x_scale);
+    p.dn.push_back(data.n[i]);
+    p.w.push_back(w);
+    p.weight += w;
+    sn += w * data.n[i];
+    sx += w * p.x.back();
+  }
+  p.n_mean = sn / p.weight;
+  p.x_ref = sx / p.weight;
+  for (std::size_t i = 0; i < p.dn.size(); ++i) {
+    p.dn[i] -= p.n_mean;
+    p.snn += p.w[i] * p.dn[i] * p.dn[i];
+  }
+  p.e.resize(p.x.size());
+  return p;
+}
+
+// The weighted least-squares line dn = b (e - e_mean) of the pairs' dn against a regressor e
+// (n's own mean is taken already), each sum over the deviations from the means, and its sum
+// of squares from the residuals themselves rather than by difference of sums.
+struct Line {
+  double b = 0.0;
+  double e_mean = 0.0;
+  double ss = 0.0;
+};
+
+Line FitLine(const ProfilePairs& p, const std::vector<double>& e) {
+  const std::size_t size = e.size();
+  double se = 0.0;
+  for (std::size_t i = 0; i < size; ++i) se += p.w[i] * e[i];
+  Line line;
+  line.e_mean = se / p.weight;
+  double see = 0.0, sen = 0.0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const double d = e[i] - line.e_mean;
+    see += p.w[i] * d * d;
+    sen += p.w[i] * d * p.dn[i];
+  }
+  line.b = sen / see;
+  for (std::size_t i = 0; i < size; ++i) {
+    const double r = p.dn[i] - line.b * (e[i] - line.e_mean);
+    line.ss += p.w[i] * r * r;
+  }
+  return line;
+}
+
+// The profile at x0. With q = 1 / (x - x0) the formula n0 + c q is a line in q; the regressor
+// e = (x_ref - x) / (x - x0) = (x_ref - x0) q - 1 is the same line's, but keeps its digits when
+// x0 is far off, where every q is nearly -1 / x0 and their differences would cancel.
+struct ProfilePoint {
+  double ss = INFINITY;  // NaN and the pole at a pair count as +infinity
+  double n0 = NAN;
+  double c = NAN;
+};
+
+ProfilePoint Profile(const ProfilePairs& p, double x0) {
+  for (std::size_t i = 0; i < p.x.size(); ++i) p.e[i] = (p.x_ref - p.x[i]) / (p.x[i] - x0);
+  const Line line = FitLine(p, p.e);
+  ProfilePoint point;
+  if (!std::isfinite(line.ss)) return point;
+  point.ss = line.ss;
+  point.c = line.b * (p.x_ref - x0);
+  point.n0 = p.n_mean - line.b * (1.0 + line.e_mean);
+  return point;
+}
+
+// x0 on one side of the data at a distance of 10^u widths of the data from its edge.
+struct Side {
+  double edge = 0.0;
+  double sign = 0.0;  // -1 below the data, +1 above
+  double width = 0.0;
+  double X0(double u) const { return edge + sign * width * std::pow(10.0, u); }
+};
+
+// Brent's minimisation (golden sections and parabolas) of the profile over u in [a, b], from
+// u with its value fu, which lies below both ends: to the resolution of double, where the
+// bracket shrinks below tol, or after most_steps steps.
+template <typename F>
+double BrentMinimum(const F& f, double a, double b, double u, double fu, std::int64_t most_steps,
+                    double* f_min) {
+  constexpr double kGolden = 0.3819660112501051;
+  double w = u, v = u, fw = fu, fv = fu;
+  double d = 0.0, e = 0.0;
+  for (std::int64_t step = 0; step < most_steps; ++step) {
+    const double middle = 0.5 * (a + b);
+    const double tol = 1e-9 * (1.0 + std::fabs(u));
+    if (std::fabs(u - middle) <= 2.0 * tol - 0.5 * (b - a)) break;
+    bool golden = true;
+    if (std::fabs(e) > tol) {
+      double r = (u - w) * (fu - fv);
+      double q = (u - v) * (fu - fw);
+      double p = (u - v) * q - (u - w) * r;
+      q = 2.0 * (q - r);
+      if (q > 0.0) p = -p;
+      q = std::fabs(q);
+      const double last = e;
+      e = d;
+      if (std::fabs(p) < std::fabs(0.5 * q * last) && p > q * (a - u) && p < q * (b - u)) {
+        d = p / q;
+        const double next = u + d;
+        if (next - a < 2.0 * tol || b - next < 2.0 * tol) d = middle > u ? tol : -tol;
+        golden = false;
       }
     }
+    if (golden) {
+      e = u >= middle ? a - u : b - u;
+      d = kGolden * e;
+    }
+    const double next = std::fabs(d) >= tol ? u + d : u + (d > 0.0 ? tol : -tol);
+    const double f_next = f(next);
+    if (f_next <= fu) {
+      (next >= u ? a : b) = u;
+      v = w, fv = fw;
+      w = u, fw = fu;
+      u = next, fu = f_next;
+    } else {
+      (next < u ? a : b) = next;
+      if (f_next <= fw || w == u) {
+        v = w, fv = fw;
+        w = next, fw = f_next;
+      } else if (f_next <= fv || v == u || v == w) {
+        v = next, fv = f_next;
+      }
+    }
+  }
+  *f_min = fu;
+  return u;
+}
+
+// The grid of the profile: from 10^-7 widths of the data beside its edge, in steps of a tenth
+// of a decade, out to where x0 would be kRunawayFactor times the largest |x|.
+constexpr double kNearest = -7.0;
+constexpr double kGridStep = 0.1;
+constexpr double kFarthest = 30.0;
+// The grid runs on at most this many pairs, the refinement on at most kRefinedPairs.
+constexpr std::size_t kGridPairs = 4096;
+constexpr std::size_t kRefinedPairs = std::size_t{1} << 16;
+// The lowest local minima of the grid on each side that are refined.
+constexpr std::size_t kRefinedMinima = 3;
+
+struct ProfileMinimum {
+  bool found = false;
+  Parameters p{};
+  double ss = INFINITY;
+  NoMinimumCause cause = NoMinimumCause::kNone;  // without a minimum
+  double direction = 0.0;
+};
+
+ProfileMinimum SearchProfile(const FitData& data, const TableFacts& facts,
+                             std::int64_t refinement_steps, std::int64_t& evaluations) {
+  ProfileMinimum best;
+  const ProfilePairs grid_pairs = TakePairs(data, kGridPairs);
+  const bool same_pairs = data.x.size() <= kGridPairs;
+  const ProfilePairs refined_pairs = same_pairs ? ProfilePairs{} : TakePairs(data, kRefinedPairs);
+  const ProfilePairs& refined = same_pairs ? grid_pairs : refined_pairs;
+  if (!(grid_pairs.snn > 0.0)) {
+    // Every n the same: c = 0 fits for any x0, and x0 is not determined.
+    best.cause = NoMinimumCause::kSingular;
+    return best;
+  }
+  const double width = (facts.x_max - facts.x_min) * data.x_scale;
+  // In logarithms, so that x near the end of the double range cannot overflow; bounded, so
+  // that x all but equal to their last digits do not make the grid endless.
+  double far = std::log10(kRunawayFactor) + std::log10(facts.largest_x * std::fabs(data.x_scale)) -
+               std::log10(width);
+  far = far >= 1.0 ? std::min(far, kFarthest) : 1.0;
+  const auto steps = static_cast<std::size_t>(std::ceil((far - kNearest) / kGridStep));
+  const Side sides[2] = {{facts.x_min * data.x_scale, -1.0, width},
+                         {facts.x_max * data.x_scale, 1.0, width}};
+  // The rounding of a profile's value: a local minimum of the grid must lie below both
+  // neighbours by more, or it is the noise of a flat profile.
+  const double noise = 1e-13 * grid_pairs.snn;
+  double lowest = INFINITY, highest = 0.0;
+  double near_value[2], far_value[2];
+  for (int s = 0; s < 2; ++s) {
+    const Side& side = sides[s];
+    std::vector<double> f(steps + 1);
+    for (std::size_t k = 0; k <= steps; ++k) {
+      f[k] = Profile(grid_pairs, side.X0(kNearest + kGridStep * static_cast<double>(k))).ss;
+      ++evaluations;
+      if (std::isfinite(f[k])) {
+        lowest = std::min(lowest, f[k]);
+        highest = std::max(highest, f[k]);
+      }
+    }
+    near_value[s] = f[0];
+    far_value[s] = f[steps];
+    std::vector<std::size_t> minima;
+    for (std::size_t k = 1; k < steps; ++k) {
+      if (f[k] < f[k - 1] - noise && f[k] < f[k + 1] - noise) minima.push_back(k);
+    }
+    std::sort(minima.begin(), minima.end(),
+              [&f](std::size_t a, std::size_t b) { return f[a] < f[b]; });
+    if (minima.size() > kRefinedMinima) minima.resize(kRefinedMinima);
+    for (const std::size_t k : minima) {
+      const auto at = [&](double u) {
+        ++evaluations;
+        return Profile(refined, side.X0(u)).ss;
+      };
+      const double u = kNearest + kGridStep * static_cast<double>(k);
+      const double fu = same_pairs ? f[k] : at(u);
+      double f_min = fu;
+      const double u_min =
+          BrentMinimum(at, u - kGridStep, u + kGridStep, u, fu, refinement_steps, &f_min);
+      if (f_min < best.ss) {
+        const double x0 = side.X0(u_min);
+        const ProfilePoint point = Profile(refined, x0);
+        ++evaluations;
+        best.found = true;
+        best.ss = point.ss;
+        best.p = Parameters{point.n0, point.c, x0, 0.0, 0.0, 0.0};
+      }
+    }
+  }
+  if (best.found) return best;
+  if (!(highest - lowest > noise)) {
+    // The same sum for every x0 (two different x): the data do not determine x0.
+    best.cause = NoMinimumCause::kSingular;
+  } else if (std::min(near_value[0], near_value[1]) <= lowest) {
+    best.cause = NoMinimumCause::kPoleAtData;
+    best.direction = near_value[0] <= near_value[1] ? -1.0 : 1.0;
+  } else {
+    best.cause = NoMinimumCause::kRunaway;
+    best.direction = far_value[0] <= far_value[1] ? -1.0 : 1.0;
   }
   return best;
 }
 
-// Σ w (n - a - b x)² of the best straight line: the limit of the formula for x0 -> ±infinity.
-double LineSumOfSquares(const FitData& data) {
-  const std::size_t size = data.x.size();
-  const bool weighted = !data.sigma.empty();
-  const auto weight = [&](std::size_t i) {
-    return weighted ? 1.0 / (data.sigma[i] * data.sigma[i]) : 1.0;
-  };
-  double sw = 0.0, sx = 0.0, sn = 0.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    sw += weight(i);
-    sx += weight(i) * data.x[i];
-    sn += weight(i) * data.n[i];
-  }
-  const double x_mean = sx / sw;
-  const double n_mean = sn / sw;
-  double sxx = 0.0, sxn = 0.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    sxx += weight(i) * (data.x[i] - x_mean) * (data.x[i] - x_mean);
-    sxn += weight(i) * (data.x[i] - x_mean) * (data.n[i] - n_mean);
-  }
-  const double b = sxn / sxx;
-  double ss = 0.0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const double r = data.n[i] - n_mean - b * (data.x[i] - x_mean);
-    ss += weight(i) * r * r;
-  }
-  return ss;
-}
-
-// A large table is fitted first on every stride-th pair, about kSamplePairs of them, and then
-// from that sample's minimum on all pairs: from a start curve far from the minimum most steps
-// go into the way there, and each step over 10^7 pairs costs as much as the sample's whole
-// fit. A start whose sample minimum has more than kLostOnSample times the sum of squares of
-// the best sample minimum is not fitted on all pairs: it has found a false minimum (the
-// pole above or among the data, with 15 to 160,000 times the sum of squares on realistic
-// files), and a fit on all pairs from there took 9 s on a shuffled file of 10^7 pairs. The
-// fit on all pairs is the one that counts: its steps, its test of convergence, its minimum.
-constexpr std::size_t kSampledFrom = std::size_t{1} << 20;
-constexpr std::size_t kSamplePairs = std::size_t{1} << 16;
-constexpr double kLostOnSample = 4.0;
-
-struct SampledStart {
-  Parameters from{};        // where the fit on all pairs begins
-  double sample_ss = -1.0;  // the sample minimum's sum of squares; -1: no such minimum
-};
-
-SampledStart FitOnSample(const FitData& data, const Parameters& start,
-                         const LeastSquaresOptions& options, double largest_x) {
-  SampledStart result{start, -1.0};
-  const std::size_t size = data.x.size();
-  if (!options.test_convergence || size < kSampledFrom) return result;
-  const std::size_t stride = size / kSamplePairs;
-  std::vector<double> x, n, sigma;
-  x.reserve(size / stride + 1);
-  n.reserve(size / stride + 1);
-  for (std::size_t i = 0; i < size; i += stride) {
-    x.push_back(data.x[i]);
-    n.push_back(data.n[i]);
-    if (!data.sigma.empty()) sigma.push_back(data.sigma[i]);
-  }
-  // The sample's fit ends where it runs off, without a word to the caller's test; a sample
-  // that found no minimum, or did not settle, leaves the fit on all pairs to the start.
-  LeastSquaresOptions sample_options = options;
-  sample_options.runaway = [largest_x](const Parameters& p) { return RunsOff(p, largest_x); };
-  const LeastSquaresFit sample =
-      FitLeastSquares(HartmannModel(), FitData{x, n, sigma, data.x_scale}, start, sample_options);
-  if (sample.end == LeastSquaresEnd::kConverged && Finite(sample.p)) {
-    result.from = sample.p;
-    result.sample_ss = sample.ss;
-  }
-  return result;
-}
-
 }  // namespace
-
-Parameters HartmannThroughThreePoints(double x1, double n1, double x2, double n2, double x3,
-                                      double n3) {
-  const double a = (n1 - n2) * (x3 - x2);
-  const double b = (n2 - n3) * (x2 - x1);
-  const double x0 = (x1 * a - x3 * b) / (a - b);
-  const double c = (n1 - n3) * (x1 - x0) * (x3 - x0) / (x3 - x1);
-  const double n0 = n2 - c / (x2 - x0);
-  return Parameters{n0, c, x0};
-}
 
 HartmannDoubleFit FitHartmannInDouble(const FitData& data, std::int64_t iterations,
                                       std::int64_t max_iterations) {
   HartmannDoubleFit result;
-  const std::size_t size = data.x.size();
-  if (size < 3) return result;
+  if (data.x.size() < 3) return result;
   // A pair with NaN or an infinity has no place in a sum of squares (the report names it).
   const TableFacts facts = FindTableFacts(data);
-  if (!facts.finite) return result;
-  const double largest_x = facts.largest_x;
-  // The middle pair is pair count / 2 (from 1), as the interactive program takes it; of three
-  // pairs the second.
-  const std::size_t mid = size == 3 ? 1 : size / 2 - 1;
-  const std::size_t file_order[3] = {0, mid, size - 1};
-  // In a file sorted by x the pairs of those ranks are the same pairs (ties go in file order).
-  const bool sorted = facts.sorted;
-  const std::size_t x_order[3] = {sorted ? 0 : facts.first_lowest,
-                                  sorted ? mid : IndexOfRank(data.x, mid, facts.x_min, facts.x_max),
-                                  sorted ? size - 1 : facts.last_highest};
+  if (!facts.finite || !(facts.x_min < facts.x_max)) return result;
+  result.started = true;
+  // --max-iterations bounds the refinement's steps too (the grid is a fixed amount of work);
+  // 100 steps bring Brent's method to the resolution of double from any bracket of the grid.
+  constexpr std::int64_t kRefinementSteps = 100;
+  const std::int64_t refinement_steps =
+      iterations > 0 ? kRefinementSteps : std::min(kRefinementSteps, max_iterations);
+  const ProfileMinimum minimum =
+      SearchProfile(data, facts, refinement_steps, result.profile_evaluations);
+  if (!minimum.found) {
+    result.cause = minimum.cause;
+    result.x0_direction = minimum.direction;
+    return result;
+  }
 
   LeastSquaresOptions options;
   options.max_iterations = iterations > 0 ? iterations : max_iterations;
   options.test_convergence = iterations == 0;
   double runaway_sign = 0.0;
+  const double largest_x = facts.largest_x * std::fabs(data.x_scale);
   options.runaway = [&](const Parameters& p) {
     if (!RunsOff(p, largest_x)) return false;
     runaway_sign = p[2] > 0.0 ? 1.0 : -1.0;
     return true;
   };
-
-  const double x_min = facts.x_min;
-  const double x_max = facts.x_max;
-  // A minimum replaces the one found so far when its ss is lower, or, at the same ss, when it
-  // converged where that one did not.
-  const auto better = [&result](const LeastSquaresFit& fit) {
-    if (!result.has_minimum) return true;
-    const bool converged = fit.end == LeastSquaresEnd::kConverged;
-    const bool was_converged = result.fit.end == LeastSquaresEnd::kConverged;
-    return fit.ss < result.fit.ss * (1.0 - kSameMinimum) ||
-           (converged && !was_converged && fit.ss <= result.fit.ss * (1.0 + kSameMinimum));
-  };
-  const auto consider = [&](const LeastSquaresFit& fit) {
-    if (fit.end == LeastSquaresEnd::kNoMinimum) {
-      if (!result.has_minimum &&
-          (result.cause == NoMinimumCause::kNone || fit.cause == NoMinimumCause::kRunaway)) {
-        result.cause = fit.cause;
-        result.x0_direction = runaway_sign;
-        result.fit = fit;
-      }
-      return false;
-    }
-    if (!better(fit)) return false;
-    result.has_minimum = true;
-    result.cause = NoMinimumCause::kNone;
-    result.fit = fit;
-    return true;
-  };
-
-  const std::size_t* orders[2] = {file_order, x_order};
-  const bool same = std::equal(file_order, file_order + 3, x_order);
-  result.two_starts = !same;
-  const int starts = same ? 1 : 2;
-  bool finite_start[2] = {false, false};
-  SampledStart sampled[2];
-  double best_sample_ss = -1.0;
-  for (int s = 0; s < starts; ++s) {
-    const std::size_t* o = orders[s];
-    const Parameters start = HartmannThroughThreePoints(data.x[o[0]] * data.x_scale, data.n[o[0]],
-                                                        data.x[o[1]] * data.x_scale, data.n[o[1]],
-                                                        data.x[o[2]] * data.x_scale, data.n[o[2]]);
-    finite_start[s] = Finite(start);
-    if (!finite_start[s]) continue;
-    sampled[s] = FitOnSample(data, start, options, largest_x);
-    if (sampled[s].sample_ss >= 0.0 &&
-        (best_sample_ss < 0.0 || sampled[s].sample_ss < best_sample_ss)) {
-      best_sample_ss = sampled[s].sample_ss;
-    }
+  result.fit = FitLeastSquares(HartmannModel(), data, minimum.p, options);
+  if (result.fit.end == LeastSquaresEnd::kNoMinimum) {
+    result.cause = result.fit.cause;
+    result.x0_direction = runaway_sign;
+    return result;
   }
-  bool first_lost = false;  // the file-order start lost on the sample
-  for (int s = 0; s < starts; ++s) {
-    if (!finite_start[s]) continue;
-    result.started = true;
-    if (best_sample_ss >= 0.0 &&
-        !(sampled[s].sample_ss >= 0.0 && sampled[s].sample_ss <= kLostOnSample * best_sample_ss)) {
-      first_lost = first_lost || s == 0;
-      continue;
-    }
-    runaway_sign = 0.0;
-    // The same minimum found from both starts differs in ss by rounding only; the start of
-    // the interactive program keeps it then.
-    const bool had_minimum = result.has_minimum || first_lost;
-    if (consider(FitLeastSquares(HartmannModel(), data, sampled[s].from, options))) {
-      result.second_start_won = had_minimum;
-    }
-  }
-
-  // Start curves that led to no converged minimum, or to one with its pole among the data: the
-  // profile over x0 gives one more start.
-  const bool pole_inside = result.has_minimum && result.fit.p[2] >= x_min * data.x_scale &&
-                           result.fit.p[2] <= x_max * data.x_scale;
-  if (x_min < x_max &&
-      (!result.has_minimum || result.fit.end != LeastSquaresEnd::kConverged || pole_inside)) {
-    const Parameters start = ProfileStart(data, x_min, x_max);
-    if (Finite(start)) {
-      result.started = true;
-      runaway_sign = 0.0;
-      if (consider(FitLeastSquares(HartmannModel(), data,
-                                   FitOnSample(data, start, options, largest_x).from, options))) {
-        result.profile_start_won = true;
-        result.second_start_won = false;
-      }
-    }
-  }
-
-  // A fit that did not converge, far off with its pole and no better than the straight line,
-  // is on its way to that limit: the formula has no minimum for these data.
-  if (result.has_minimum && result.fit.end == LeastSquaresEnd::kNotConverged && iterations == 0) {
-    const double centre = (x_min + x_max) / 2.0 * data.x_scale;
-    const double width = (x_max - x_min) * data.x_scale;
-    const double x0 = result.fit.p[2];
-    if (std::fabs(x0 - centre) > 10.0 * width &&
-        result.fit.ss >= LineSumOfSquares(data) * (1.0 - kSameMinimum)) {
-      result.has_minimum = false;
-      result.cause = NoMinimumCause::kRunaway;
-      result.x0_direction = x0 > centre ? 1.0 : -1.0;
-    }
-  }
+  result.has_minimum = true;
   return result;
 }
 

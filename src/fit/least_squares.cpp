@@ -114,7 +114,6 @@ Evaluation EvaluateChunk(const Model& model, const FitData& data, const Paramete
   double rows[kBlockRows * kColumns];
   for (std::size_t b = begin; b < end; b += kBlockRows) {
     const std::size_t count = std::min(kBlockRows, end - b);
-    // The block's x in one loop of one kind (a column of decimals or of doubles).
     data.x.Copy(b, count, x);
     for (std::size_t i = 0; i < count; ++i) x[i] *= data.x_scale;
     model.evaluate(p, std::span<const double>(x, count), n, jacobian ? gradient : nullptr);

@@ -15,9 +15,10 @@ enum class LeastSquaresEnd {
 
 enum class NoMinimumCause {
   kNone,
-  kNotFinite,  // the formula or the sum of squares is not finite at the start or after a step
-  kSingular,   // the Jacobian has no full rank: a parameter is not determined by the data
-  kRunaway,    // the parameters ran off (LeastSquaresOptions::runaway said so)
+  kNotFinite,   // the formula or the sum of squares is not finite at the start or after a step
+  kSingular,    // the Jacobian has no full rank: a parameter is not determined by the data
+  kRunaway,     // the parameters ran off (LeastSquaresOptions::runaway said so)
+  kPoleAtData,  // Hartmann: the sum only falls as the pole x0 closes in on the data's edge
 };
 
 // The least-squares minimum of Σ w (n - f(x))² with w = 1 / sigma² (or 1), found by damped

@@ -56,6 +56,9 @@ NoFitReason FindDoubleNoFitReason(const ReportPairs& pairs, const HartmannDouble
   } else if (fit.cause == NoMinimumCause::kRunaway) {
     reason.cause = NoFitCause::kRunaway;
     reason.direction = fit.x0_direction;
+  } else if (fit.cause == NoMinimumCause::kPoleAtData) {
+    reason.cause = NoFitCause::kPoleAtData;
+    reason.direction = fit.x0_direction;
   } else if (fit.cause == NoMinimumCause::kSingular) {
     reason.cause = NoFitCause::kSingular;
   } else {

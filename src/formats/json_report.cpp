@@ -172,6 +172,8 @@ void WriteJsonReport(const FileReport& r, const ReportOptions& options, ReportOu
   text += Key("notes") + (r.loaded ? Notes(r.notes) : "null");
   text += Key("read") + (r.loaded ? Read(r) : "null");
   text += Key("iterations") + (r.loaded ? std::to_string(r.run.iterations) : "null");
+  text += Key("profile_evaluations") +
+          (r.loaded && !floats ? std::to_string(r.double_fit.profile_evaluations) : "null");
   std::string converged = "false";
   if (r.run.end == FitEnd::kConverged) converged = "true";
   if (r.run.end == FitEnd::kIterationsRun) converged = "null";

@@ -38,6 +38,12 @@ std::string NoFitText(const FileReport& r) {
     case NoFitCause::kRunaway:
       return std::string("die Formel hat für diese Daten kein Minimum: x0 läuft gegen ") +
              (why.direction < 0.0 ? "−∞" : "+∞") + " — die Messwerte liegen fast auf einer Geraden";
+    case NoFitCause::kPoleAtData:
+      return std::string(
+                 "die Formel hat für diese Daten kein Minimum mit dem Pol außerhalb der "
+                 "Daten: die Quadratsumme fällt nur, je näher x0 ") +
+             (why.direction < 0.0 ? "von unten an das kleinste x" : "von oben an das größte x") +
+             " rückt";
     case NoFitCause::kBadUncertainty:
       return "Zeile " + std::to_string(why.line) + ": die Unsicherheit ist " +
              std::string(UncertaintyProblemText(r.read.first_bad_uncertainty)) + " („" +
@@ -98,6 +104,11 @@ std::string NoFitKey(const FileReport& r) {
       return std::string("the formula has no minimum for these data: x0 runs off to ") +
              (why.direction < 0.0 ? "-infinity" : "+infinity") +
              " (the values lie almost on a straight line)";
+    case NoFitCause::kPoleAtData:
+      return std::string(
+                 "the formula has no minimum with its pole outside the data: ss only "
+                 "falls as x0 closes in on ") +
+             (why.direction < 0.0 ? "the smallest x from below" : "the largest x from above");
     case NoFitCause::kBadUncertainty:
       return "line " + std::to_string(why.line) + ": the uncertainty is " +
              std::string(UncertaintyProblemKey(r.read.first_bad_uncertainty)) +
@@ -117,29 +128,21 @@ std::string CycleText(const FitRun& run) {
          " und ändern sich dabei nur in den letzten Stellen (Rundung)";
 }
 
-// The double fit: damped Gauss–Newton from the better of two start curves.
+// The double fit: the profile over x0, then full Gauss–Newton steps from its minimum.
 std::string DoubleFitEndText(const FileReport& r) {
-  const FitRun& run = r.run;
-  const std::string iterations = Counted(run.iterations, "Iteration", "Iterationen");
-  std::string start;
-  if (r.double_fit.second_start_won) {
-    start =
-        "; Startwerte aus dem ersten, mittleren und letzten Paar nach x (die aus der "
-        "Reihenfolge der Datei führten zu einem höheren Minimum)";
-  } else if (r.double_fit.profile_start_won) {
-    start =
-        "; Startwerte aus der besten Geraden n gegen 1 / (x - x0) über einige x0 außerhalb der "
-        "Daten (die Kurven durch drei Paare führten zu keinem Minimum außerhalb der Daten)";
-  }
-  switch (run.end) {
+  const std::string work =
+      "Profil über x0: " + Counted(r.double_fit.profile_evaluations, "Auswertung", "Auswertungen") +
+      ", dann " +
+      Counted(r.run.iterations, "voller Gauß-Newton-Schritt", "volle Gauß-Newton-Schritte");
+  switch (r.run.end) {
     case FitEnd::kConverged:
-      return "konvergiert nach " + iterations +
-             " (der letzte volle Schritt ist kleiner als 10⁻⁶ jedes mittleren Fehlers)" + start;
+      return "konvergiert (" + work +
+             "; der letzte volle Schritt ist kleiner als 10⁻⁶ jedes mittleren Fehlers)";
     case FitEnd::kNotConverged:
-      return "nicht konvergiert nach " + iterations +
-             " (--max-iterations); die Werte sind die mit der kleinsten Quadratsumme" + start;
+      return "nicht konvergiert (" + work +
+             ", --max-iterations); die Werte sind die mit der kleinsten Quadratsumme";
     case FitEnd::kIterationsRun:
-      return iterations + " wie verlangt (--iterations), ohne Konvergenztest" + start;
+      return work + " wie verlangt (--iterations), ohne Konvergenztest";
     case FitEnd::kNoFit:
       break;
   }

@@ -154,7 +154,8 @@ def main():
             "„two_pairs.csv“: keine Anpassung möglich" in err,
             "failures are named and the other files still reported", got)
     got = run(["--report", "worked_example.csv", "--iterations", "1"])
-    f.check(got.returncode == 0 and b"1 Iteration wie verlangt" in got.stdout,
+    f.check(got.returncode == 0 and
+            "dann 1 voller Gauß-Newton-Schritt wie verlangt" in got.stdout.decode("utf-8"),
             "--iterations runs without a test and exits 0", got)
     got = run(["--report", "--precision", "float", "--max-iterations", "1", "worked_example.csv"])
     f.check(got.returncode == 1 and "nicht konvergiert nach 1 Iteration" in

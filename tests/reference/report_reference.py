@@ -490,11 +490,11 @@ def problem(r):
     return '; '.join(parts) or None
 
 
-JSON_KEYS = ['schema', 'precision', 'file', 'pairs', 'notes', 'read', 'iterations', 'converged',
-             'n0', 'c', 'x0', 'n0_error', 'c_error', 'x0_error', 'm0', 'dof', 'weighted',
-             'errors_scaled', 'chi2', 'chi2_dof', 'chi2_p', 'correlation', 'residual_rms',
-             'residual_max', 'residual_max_line', 'unit', 'at', 'abbe', 'problem', 'excluded',
-             'warnings']
+JSON_KEYS = ['schema', 'precision', 'file', 'pairs', 'notes', 'read', 'iterations',
+             'profile_evaluations', 'converged', 'n0', 'c', 'x0', 'n0_error', 'c_error',
+             'x0_error', 'm0', 'dof', 'weighted', 'errors_scaled', 'chi2', 'chi2_dof', 'chi2_p',
+             'correlation', 'residual_rms', 'residual_max', 'residual_max_line', 'unit', 'at',
+             'abbe', 'problem', 'excluded', 'warnings']
 AT_KEYS = ['x', 'name', 'n', 'error', 'extrapolated']
 
 

@@ -86,7 +86,8 @@ TEST(ReportWriters, AFileThatCannotBeReadStillHasItsObjectAndRow) {
   EXPECT_EQ(Captured([&](ReportOutput& out) { WriteJsonReport(report, options, out); }),
             "{\"schema\":2,\"precision\":\"double\",\"file\":\"weg, \\\"alt\\\".csv\","
             "\"pairs\":null,\"notes\":null,\"read\":null,"
-            "\"iterations\":null,\"converged\":false,\"n0\":null,\"c\":null,\"x0\":null,"
+            "\"iterations\":null,\"profile_evaluations\":null,\"converged\":false,"
+            "\"n0\":null,\"c\":null,\"x0\":null,"
             "\"n0_error\":null,\"c_error\":null,\"x0_error\":null,\"m0\":null,\"dof\":null,"
             "\"weighted\":false,\"errors_scaled\":false,\"chi2\":null,\"chi2_dof\":null,"
             "\"chi2_p\":null,\"correlation\":null,\"residual_rms\":null,\"residual_max\":null,"
