@@ -1,6 +1,12 @@
 #include "driver/run_lab_report.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "accelerated/parallel_chunks.h"
 
 #include "driver/help_text.h"
 #include "driver/run_program.h"
@@ -20,6 +26,7 @@
 #include "measurements/read_measurement_file.h"
 #include "picture/fit_plot.h"
 #include "picture/plot_files.h"
+#include "platform/file_access.h"
 #include "platform/file_output.h"
 #include "platform/picture_render.h"
 #include "platform/standard_streams.h"
@@ -171,6 +178,80 @@ void WriteReport(const FileReport& report, const ReportOptions& options, ReportO
   }
 }
 
+namespace {
+
+// What one file gives the run besides its report: the complaints for standard error, which
+// come before the report, in the order the run writes them.
+struct FileOutcome {
+  std::vector<std::string> complaints;
+  bool failed = false;
+};
+
+// Loads, fits and pictures file k, with the complaints into outcome; the report points into
+// tables.
+FileReport ReportFile(const std::vector<std::u16string>& files, std::size_t k,
+                      const std::vector<std::u16string>& plots, const ReportOptions& options,
+                      LoadedTables& tables, FileOutcome& outcome) {
+  const auto complain = [&outcome](std::string text) {
+    outcome.complaints.push_back(std::move(text));
+    outcome.failed = true;
+  };
+  FileReport report = LoadAndFit(files[k], tables, options);
+  if (!report.loaded) {
+    complain("Die Datei " + Quoted(files[k]) +
+             " kann nicht geladen werden: " + ToUtf8(report.load_reason));
+  } else if (!report.has_fit) {
+    complain(Quoted(files[k]) + ": keine Anpassung möglich: " + NoFitText(report));
+  } else if (report.run.end == FitEnd::kNotConverged) {
+    complain(Quoted(files[k]) + ": " + FitEndText(report));
+  }
+  if (report.loaded && TooManyLinesLeftOut(report)) {
+    complain(Quoted(files[k]) + ": " + LeftOutText(report));
+  }
+  if (k < plots.size() && report.has_fit) {
+    report.plot_path = plots[k];
+    report.plot_written = WriteFitPlot(report, plots[k], report.plot_reason);
+    if (!report.plot_written) {
+      complain("Das Bild " + Quoted(plots[k]) +
+               " kann nicht geschrieben werden: " + ToUtf8(report.plot_reason));
+      report.warnings = ListWarnings(report);
+    }
+  }
+  return report;
+}
+
+// The report of file k (from 0) in the run's format.
+void WriteFileReport(const FileReport& report, std::size_t k, const ReportOptions& options,
+                     ReportOutput& out) {
+  if (options.format == ReportFormat::kHtml) {
+    WriteHtmlFile(report, k + 1, HtmlPicture(report, k + 1), options, out);
+  } else {
+    WriteReport(report, options, out);
+  }
+}
+
+// Files up to this size are fitted side by side, one core each, and their reports kept until
+// they are written in file order; a larger file is fitted alone, with all cores in its sums,
+// and its report written as it goes. The files of one run side by side hold at most
+// kMostSideBySideBytes together (the reports kept, with --residuals, are a few times their
+// files), and at most kMostSideBySide of them.
+constexpr std::int64_t kSideBySideBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kMostSideBySideBytes = std::int64_t{1} << 24;
+constexpr std::size_t kMostSideBySide = 1024;
+
+// The size of a file that may be fitted side by side (0 for one that cannot be opened: its
+// report is only the reason), or -1.
+std::int64_t SideBySideSize(const std::u16string& path) {
+  std::u16string reason;
+  const platform::FileHandle file = platform::OpenDataFile(path, reason);
+  if (file == platform::kNoFile) return 0;
+  const std::int64_t size = platform::DataFileSize(file);
+  platform::CloseDataFile(file);
+  return size >= 0 && size <= kSideBySideBytes ? size : -1;
+}
+
+}  // namespace
+
 int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& options) {
   platform::PrepareStandardStreams();
   if (const std::string refused = RefusedPicture(options); !refused.empty()) {
@@ -213,39 +294,49 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
     }
   }
 
+  const auto write = [&](const FileOutcome& outcome) {
+    for (const std::string& text : outcome.complaints) Complain(out, text);
+    failed = failed || outcome.failed;
+  };
   LoadedTables tables;
-  for (std::size_t k = 0; k < files.size() && !out.lost; ++k) {
-    FileReport report = LoadAndFit(files[k], tables, options);
-    if (!report.loaded) {
-      Complain(out, "Die Datei " + Quoted(files[k]) +
-                        " kann nicht geladen werden: " + ToUtf8(report.load_reason));
-      failed = true;
-    } else if (!report.has_fit) {
-      Complain(out, Quoted(files[k]) + ": keine Anpassung möglich: " + NoFitText(report));
-      failed = true;
-    } else if (report.run.end == FitEnd::kNotConverged) {
-      Complain(out, Quoted(files[k]) + ": " + FitEndText(report));
-      failed = true;
+  std::size_t k = 0;
+  while (k < files.size() && !out.lost) {
+    // A run of small files: each fitted on its own core. The fits of one file do not depend
+    // on the number of threads, and the reports are written in file order, so the output is
+    // the same bytes for any number of cores.
+    std::size_t end = k;
+    std::int64_t bytes = 0;
+    while (files.size() > 1 && end < files.size() && end - k < kMostSideBySide) {
+      const std::int64_t size = SideBySideSize(files[end]);
+      if (size < 0 || (end > k && bytes + size > kMostSideBySideBytes)) break;
+      bytes += size;
+      ++end;
     }
-    if (report.loaded && TooManyLinesLeftOut(report)) {
-      Complain(out, Quoted(files[k]) + ": " + LeftOutText(report));
-      failed = true;
-    }
-    if (k < plots.size() && report.has_fit) {
-      report.plot_path = plots[k];
-      report.plot_written = WriteFitPlot(report, plots[k], report.plot_reason);
-      if (!report.plot_written) {
-        Complain(out, "Das Bild " + Quoted(plots[k]) +
-                          " kann nicht geschrieben werden: " + ToUtf8(report.plot_reason));
-        failed = true;
-        report.warnings = ListWarnings(report);
+    if (end - k > 1) {
+      std::vector<std::string> texts(end - k);
+      std::vector<FileOutcome> outcomes(end - k);
+      accelerated::ForEachChunk(static_cast<std::int64_t>(end - k), [&](std::int64_t i) {
+        const auto j = static_cast<std::size_t>(i);
+        LoadedTables own;
+        ReportOutput text;
+        text.capture = &texts[j];
+        WriteFileReport(ReportFile(files, k + j, plots, options, own, outcomes[j]), k + j, options,
+                        text);
+        FlushOutput(text);
+      });
+      for (std::size_t j = 0; j < end - k && !out.lost; ++j) {
+        write(outcomes[j]);
+        Emit(out, texts[j]);
       }
+      k = end;
+      continue;
     }
-    if (options.format == ReportFormat::kHtml) {
-      WriteHtmlFile(report, k + 1, HtmlPicture(report, k + 1), options, out);
-    } else {
-      WriteReport(report, options, out);
-    }
+    // A large file (or a lone one) streams its report; its complaints come before it.
+    FileOutcome outcome;
+    const FileReport report = ReportFile(files, k, plots, options, tables, outcome);
+    write(outcome);
+    WriteFileReport(report, k, options, out);
+    ++k;
   }
   if (options.format == ReportFormat::kHtml) WriteHtmlTail(version, out);
   FlushOutput(out);
