@@ -76,5 +76,38 @@ TEST(HartmannInDouble, ConvergedIsAtTheMinimum) {
   }
 }
 
+// Data with no minimum of the profile outside the data end without one, each with its cause:
+// the straight line (x0 runs off), a pair standing off a level line at the data's edge (the
+// pole closes in on it), and profiles that are the same for every x0.
+TEST(HartmannInDouble, NoFiniteMinimumSaysWhy) {
+  struct NoMinimumCase {
+    const char* name;
+    std::vector<double> x, n;
+    NoMinimumCause cause;
+  };
+  const NoMinimumCase cases[] = {
+      {"exactly a straight line",
+       {400, 416, 432, 448, 464, 480},
+       {1.5, 1.5 - 1.0 / 1024, 1.5 - 2.0 / 1024, 1.5 - 3.0 / 1024, 1.5 - 4.0 / 1024,
+        1.5 - 5.0 / 1024},
+       NoMinimumCause::kRunaway},
+      {"the first pair off a level line",
+       {400, 420, 440, 460, 480, 500},
+       {1.51, 1.5, 1.5, 1.5, 1.5, 1.5},
+       NoMinimumCause::kPoleAtData},
+      {"two different x", {400, 400, 500, 500}, {1.5, 1.51, 1.49, 1.48}, NoMinimumCause::kSingular},
+      {"every n the same", {400, 450, 500, 550}, {1.5, 1.5, 1.5, 1.5}, NoMinimumCause::kSingular},
+  };
+  for (const NoMinimumCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    FitData data;
+    data.x = k.x;
+    data.n = k.n;
+    const HartmannDoubleFit fit = FitHartmannInDouble(data, 0, 100);
+    EXPECT_FALSE(fit.has_minimum);
+    EXPECT_EQ(fit.cause, k.cause);
+  }
+}
+
 }  // namespace
 }  // namespace hartmann
