@@ -6,9 +6,9 @@ cores, a large one alone, and the output must be what the files give one at a ti
 
 The batch: realistic glass files of 16 pairs, a flat infrared valley, a file that cannot be
 read, one with two pairs, a straight line (no minimum), a file of more than 1 MiB between
-them (fitted alone), with pictures into a folder. For text (with --compare), JSON and CSV:
-standard output is the concatenation of the files' reports run one file a call (CSV: one
-header), standard error likewise, the exit status the worst, and every picture the same
+them (fitted alone), with pictures into a folder. For text (with --compare), JSON and CSV
+(also in the German spreadsheet's dialect): standard output is the concatenation of the
+files' reports run one file a call (CSV: one header), standard error likewise, the exit status the worst, and every picture the same
 bytes; the same again with the program held to one processor (taskset, where there is one).
 """
 
@@ -92,12 +92,13 @@ def main():
     taskset = shutil.which("taskset") is not None
     with tempfile.TemporaryDirectory() as directory:
         order = write_files(directory)
-        for form, extra in (("text", ["--compare"]), ("json", []), ("csv", [])):
+        for form, extra in (("text", ["--compare"]), ("json", []), ("csv", []),
+                            ("csv", ["--csv-dialect", "excel-de"])):
             arguments = ["--format", form] + extra
             # Every run writes its pictures into the same folder (the text names it), which
             # is then put aside.
             folder = os.path.join(directory, "pictures")
-            single = os.path.join(directory, "single-" + form)
+            single = os.path.join(directory, "single-%s-%d" % (form, len(extra)))
             os.mkdir(folder)
             out = b""
             err = b""
@@ -115,7 +116,7 @@ def main():
             for label, one in runs:
                 os.mkdir(folder)
                 got = run(program, directory, arguments + ["--plot-dir", "pictures"] + order, one)
-                where = "%s, %s" % (form, label)
+                where = "%s, %s" % (" ".join([form] + extra), label)
                 check(got.stdout == out, "%s: standard output differs from the files one at a "
                       "time (%d bytes against %d)" % (where, len(got.stdout), len(out)))
                 check(got.stderr == err, "%s: standard error differs:\n%s\nagainst\n%s"
@@ -124,7 +125,8 @@ def main():
                 check(got.returncode == status == 1, "%s: exit status %d, one at a time %d"
                       % (where, got.returncode, status))
                 check(pictures(folder) == pictures(single), "%s: the pictures differ" % where)
-                os.rename(folder, os.path.join(directory, "batch-%s-%d" % (form, one)))
+                os.rename(folder,
+                          os.path.join(directory, "batch-%s-%d-%d" % (form, len(extra), one)))
             check(len(os.listdir(single)) == len(order) - 3,
                   "%s: %d pictures for %d files with a fit" % (form, len(os.listdir(single)),
                                                                len(order) - 3))
