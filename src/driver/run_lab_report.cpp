@@ -315,8 +315,8 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
     if (end - k > 1) {
       std::vector<std::string> texts(end - k);
       std::vector<FileOutcome> outcomes(end - k);
-      accelerated::ForEachChunk(static_cast<std::int64_t>(end - k), [&](std::int64_t i) {
-        const auto j = static_cast<std::size_t>(i);
+      accelerated::InFixedChunks(end - k, 1, [&](accelerated::Chunk chunk) {
+        const std::size_t j = chunk.index;
         LoadedTables own;
         ReportOutput text;
         text.capture = &texts[j];
