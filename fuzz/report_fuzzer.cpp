@@ -22,6 +22,7 @@
 #include "../tests/support/memory_file_access.h"
 #include "driver/command_line.h"
 #include "driver/run_lab_report.h"
+#include "fit/models.h"
 #include "formats/csv_report.h"
 #include "formats/report_output.h"
 #include "fuzz_checks.h"
@@ -882,7 +883,8 @@ NO_COVERAGE std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::st
 // --compare: a header and a row per formula, in the JSON's order, with its values.
 NO_COVERAGE void CheckComparisonCsv(const std::vector<std::vector<std::string>>& records,
                                     const Case& c, const Json& json) {
-  Check(records.size() == 7, "the comparison's CSV has one header and six rows");
+  const std::size_t formulas = hartmann::DispersionModels().size();
+  Check(records.size() == formulas + 1, "the comparison's CSV has one header and a row a formula");
   const std::vector<std::string>& header = records[0];
   Check(header.size() == 31 && header[0] == "file" && header[1] == "model" && header[4] == "best" &&
             header[30] == "p6_error",
@@ -890,8 +892,8 @@ NO_COVERAGE void CheckComparisonCsv(const std::vector<std::vector<std::string>>&
   const Json& models = Member(json, "models");
   const Json& best = Member(json, "best_model");
   Check(models.kind == Json::Kind::kArray, "models is a list");
-  const bool listed = models.items.size() == 6;
-  Check(listed || models.items.empty(), "models lists the six formulas, or none without pairs");
+  const bool listed = models.items.size() == formulas;
+  Check(listed || models.items.empty(), "models lists every formula, or none without pairs");
   static const char* const kNumbers[] = {
       "ss",           "m0",     "aicc",   "bic",           "delta_aicc",
       "weight",       "runs_z", "runs_p", "durbin_watson", "residual_rms",

@@ -49,8 +49,8 @@ const ComparedModel& Entry(const ModelComparison& c, const std::string& name) {
 TEST(CompareModels, TheGlassesOwnFormulaIsFoundAgainAndWins) {
   const Pairs glass = Glass(400, 1600, 80);
   const ModelComparison c = CompareModels(glass.Data(), XUnit::kNanometre, nullptr, {});
-  ASSERT_EQ(c.models.size(), 6u);
-  ASSERT_EQ(c.ranking.size(), 6u);
+  ASSERT_EQ(c.models.size(), DispersionModels().size());
+  ASSERT_EQ(c.ranking.size(), DispersionModels().size());
   ASSERT_GE(c.best, 0);
   EXPECT_EQ(c.models[static_cast<std::size_t>(c.best)].model->name, "sellmeier3");
   const ComparedModel& s3 = Entry(c, "sellmeier3");
@@ -143,26 +143,26 @@ TEST(CompareModels, SkippedFormulasAndTheirReasons) {
   struct Case {
     std::size_t pairs;
     XUnit unit;
-    std::vector<std::string> fitted;
+    std::size_t most_k;  // the formulas of at most this many parameters are fitted
   };
   const Case cases[] = {
-      {4, XUnit::kNanometre, {}},
-      {5, XUnit::kNanometre, {"hartmann", "cauchy", "conrady"}},
-      {7, XUnit::kNanometre, {"hartmann", "cauchy", "conrady", "sellmeier2"}},
-      {8,
-       XUnit::kNanometre,
-       {"hartmann", "cauchy", "conrady", "schott", "sellmeier2", "sellmeier3"}},
-      {20, XUnit::kUnknown, {"hartmann"}},
+      {4, XUnit::kNanometre, 0},  // none: Hartmann's formula and the linear ones from 5 on
+      {5, XUnit::kNanometre, 3},
+      {7, XUnit::kNanometre, 4},  // two Sellmeier terms from 6 on
+      {8, XUnit::kNanometre, kMostParameters},
+      {20, XUnit::kUnknown, kMostParameters},  // Hartmann's alone
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.pairs) + " pairs");
     const Pairs glass = Glass(400, 1000, k.pairs);
     const ModelComparison c = CompareModels(glass.Data(), k.unit, nullptr, {});
-    ASSERT_EQ(c.models.size(), 6u);
+    ASSERT_EQ(c.models.size(), DispersionModels().size());
+    std::size_t fitted = 0;
     for (const ComparedModel& m : c.models) {
       SCOPED_TRACE(std::string(m.model->name));
-      const bool expected =
-          std::find(k.fitted.begin(), k.fitted.end(), m.model->name) != k.fitted.end();
+      const bool expected = m.model->k <= k.most_k &&
+                            (k.unit != XUnit::kUnknown || m.model->kind == FitKind::kHartmann);
+      fitted += expected ? 1 : 0;
       EXPECT_EQ(m.skipped.empty(), expected) << m.skipped;
       if (!expected && k.unit != XUnit::kUnknown) {
         EXPECT_EQ(m.skipped,
@@ -175,8 +175,8 @@ TEST(CompareModels, SkippedFormulasAndTheirReasons) {
         EXPECT_EQ(m.has_abbe, k.unit != XUnit::kUnknown);
       }
     }
-    EXPECT_EQ(c.ranking.size(), k.fitted.size());
-    EXPECT_EQ(c.best < 0, k.fitted.empty());
+    EXPECT_EQ(c.ranking.size(), fitted);
+    EXPECT_EQ(c.best < 0, fitted == 0);
   }
 }
 

@@ -74,8 +74,9 @@ TEST(ComparisonVerdict, OneSentenceOnHartmannsFormula) {
        "Runs-Test p = 0.7)."},
       {"the best, but in waves",
        {{"hartmann", 0.0, 2e-6, true, 1e-9}, {"schott", 3.5, 1.9e-6, true, 0.5}},
-       "Die Hartmann-Formel passt von den sechs am besten, aber ihre Residuen laufen in Wellen "
-       "(Runs-Test p < 0.0001): keine der Formeln beschreibt diese Daten ganz."},
+       "Die Hartmann-Formel passt von den " + std::string(FormulaCountInGerman()) +
+           " am besten, aber ihre Residuen laufen in Wellen (Runs-Test p < 0.0001): keine der "
+           "Formeln beschreibt diese Daten ganz."},
       {"no system, but far behind",
        {{"hartmann", 25.3, 5e-6, true, 0.2}, {"schott", 0.0, 2e-6, true, 0.5}},
        "Die Hartmann-Formel reicht hier nicht: ihre Residuen sind 2.5-mal größer als die der "
@@ -129,7 +130,7 @@ TEST(ComparisonFormats, SkippedFormulasAndTheBestInJsonAndCsv) {
     lines.push_back(rows.substr(at, end - at));
     at = end + 2;
   }
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), DispersionModels().size());
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     EXPECT_EQ(line.rfind("\"a,b.csv\",", 0), 0u);

@@ -145,7 +145,7 @@ TEST(DispersionModels, GradientsAreTheDerivativesOfN) {
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_DOUBLE_EQ(n[i], IndexOf(model, c.p, xs[i]));  // a block gives what one x gives
       for (std::size_t j = 0; j < model.k; ++j) {
-        const double h = 1e-6 * std::max(std::fabs(c.p[j]), 1e-3);
+        const double h = 1e-6 * std::max(std::fabs(c.p[j]), 0.05);
         Parameters up = c.p, down = c.p;
         up[j] += h;
         down[j] -= h;

@@ -1,6 +1,7 @@
 // The fit picture as a whole: which marks, notes and messages a table gives, and that any
 // table, parameters and texts give a well-formed picture.
 #include "picture/fit_plot.h"
+#include "fit/models.h"
 
 #include <gtest/gtest.h>
 
@@ -355,7 +356,7 @@ TEST(FitPlot, ComparedFormulasShowTheirResidualsAndTheBestCurve) {
   }
   const ModelComparison comparison =
       CompareModels(FitData{x, n, {}, 1.0}, XUnit::kNanometre, nullptr, {});
-  ASSERT_EQ(comparison.ranking.size(), 6u);
+  ASSERT_EQ(comparison.ranking.size(), DispersionModels().size());
   const ComparedModel& hartmann = comparison.models[0];
   FitPlotInput input;
   input.title = "n-bk7.csv";
@@ -400,7 +401,7 @@ TEST(FitPlot, ComparedFormulasShowTheirResidualsAndTheBestCurve) {
       EXPECT_LE(numbers[k], 528.0);
     }
   }
-  EXPECT_EQ(lines, 6u);
+  EXPECT_EQ(lines, DispersionModels().size());
   EXPECT_NE(svg, plain);
 }
 
