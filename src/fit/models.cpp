@@ -57,6 +57,22 @@ void EvaluateConrady(const Parameters& p, std::span<const double> x, double* n, 
   }
 }
 
+// Herzberger's formula: n = A + B L + C L² + D λ² + E λ⁴ + F λ⁶ with L = 1 / (λ² - 0.028).
+void EvaluateHerzberger(const Parameters& p, std::span<const double> x, double* n,
+                        double* jacobian) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double l2 = x[i] * x[i];
+    const double big_l = 1.0 / (l2 - 0.028);
+    const double terms[6] = {1.0, big_l, big_l * big_l, l2, l2 * l2, l2 * l2 * l2};
+    double sum = 0.0;
+    for (std::size_t j = 0; j < 6; ++j) sum += p[j] * terms[j];
+    n[i] = sum;
+    if (jacobian != nullptr) {
+      for (std::size_t j = 0; j < 6; ++j) jacobian[6 * i + j] = terms[j];
+    }
+  }
+}
+
 // Schott's six terms of n²: 1, λ², λ⁻², λ⁻⁴, λ⁻⁶, λ⁻⁸.
 void SchottTerms(double x, double* terms) {
   const double l2 = x * x;
@@ -167,6 +183,9 @@ constexpr Model kModels[] = {
                 {"B1", "B2", "B3", "C1", "C2", "C3"}, 6, EvaluateSellmeier<kThreeTerms>,
                 FitKind::kPoles, "der Sellmeier-Formel", "#ff7f0e"),
           kThreeTerms, "3 Terme, "),
+    Entry("herzberger", "n = A + B L + C L² + D λ² + E λ⁴ + F λ⁶, L = 1 / (λ² - 0.028)",
+          {"A", "B", "C", "D", "E", "F"}, 6, EvaluateHerzberger, FitKind::kLinear,
+          "der Herzberger-Formel", "#17becf"),
 };
 
 constexpr bool TableIsSound() {

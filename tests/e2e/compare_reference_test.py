@@ -35,7 +35,8 @@ except ImportError as missing:
     sys.exit(77)
 
 SS_TOLERANCE = {'hartmann': 1e-9, 'cauchy': 1e-9, 'conrady': 1e-9,
-                'schott': 1e-3, 'sellmeier2': 1e-3, 'sellmeier3': 1e-3}
+                'schott': 1e-3, 'sellmeier2': 1e-3, 'sellmeier3': 1e-3,
+                'herzberger': 1e-9}
 STATISTICS_TOLERANCE = 1e-9
 CLEAR_MARGIN = 10.0
 WAVES_WARNING = 'Residuen laufen systematisch \u2013 `--compare` zeigt, welche Formel besser passt.'

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reference model of the comparison of dispersion formulas (hartmann-fit --report --compare).
 
-Written from the formulas alone: each of the six formulas is fitted by least squares in n
+Written from the formulas alone: each of the seven formulas is fitted by least squares in n
 (residual n - formula) with scipy and numpy, and the statistics the comparison reports are
 computed from any parameters handed to it, so the program's parameters can be judged on their
 own residuals.
@@ -12,6 +12,7 @@ own residuals.
     schott     n² = A0 + A1 λ² + A2 λ⁻² + A3 λ⁻⁴ + A4 λ⁻⁶ + A5 λ⁻⁸
     sellmeier2 n² = 1 + B1 λ²/(λ² - C1) + B2 λ²/(λ² - C2)    (B1, C1, B2, C2)
     sellmeier3 n² = 1 + Σ Bi λ²/(λ² - Ci)                    (B1, B2, B3, C1, C2, C3)
+    herzberger n = A + B L + C L² + D λ² + E λ⁴ + F λ⁶, L = 1/(λ² - 0.028)
 
 The linear formulas are solved by numpy's lstsq; the others by scipy's least_squares from
 many starts: for the Sellmeier formulas a grid of poles C with the B of each grid point from
@@ -33,7 +34,7 @@ import numpy as np
 from scipy.optimize import least_squares
 
 
-MODELS = ['hartmann', 'cauchy', 'conrady', 'schott', 'sellmeier2', 'sellmeier3']
+MODELS = ['hartmann', 'cauchy', 'conrady', 'schott', 'sellmeier2', 'sellmeier3', 'herzberger']
 NAMES = {
     'hartmann': ['n0', 'c', 'x0'],
     'cauchy': ['A', 'B', 'C'],
@@ -41,9 +42,10 @@ NAMES = {
     'schott': ['A0', 'A1', 'A2', 'A3', 'A4', 'A5'],
     'sellmeier2': ['B1', 'C1', 'B2', 'C2'],
     'sellmeier3': ['B1', 'B2', 'B3', 'C1', 'C2', 'C3'],
+    'herzberger': ['A', 'B', 'C', 'D', 'E', 'F'],
 }
 K = {name: len(names) for name, names in NAMES.items()}
-LINEAR = {'cauchy', 'conrady'}
+LINEAR = {'cauchy', 'conrady', 'herzberger'}
 
 # Glasses for the generated files: three-term Sellmeier coefficients (λ in µm, C in µm²) as
 # published by the makers (Schott data sheets; Malitson for fused silica and CaF2).
@@ -83,6 +85,12 @@ def evaluate(name, p, x):
         return p[0] + p[1] * q + p[2] * (q * q)
     if name == 'conrady':
         return p[0] + p[1] * (1.0 / x) + p[2] * (1.0 / (x * x * x * np.sqrt(x)))
+    if name == 'herzberger':
+        columns = linear_columns(name, x)
+        n = np.zeros_like(x)
+        for a, column in zip(p, columns.T):
+            n = n + a * column
+        return n
     l2 = x * x
     if name == 'schott':
         q = 1.0 / l2
@@ -102,6 +110,11 @@ def evaluate(name, p, x):
 
 
 def linear_columns(name, x):
+    if name == 'herzberger':
+        l2 = x * x
+        big_l = 1.0 / (l2 - 0.028)
+        return np.column_stack([np.ones_like(x), big_l, big_l * big_l, l2, l2 * l2,
+                                l2 * l2 * l2])
     if name == 'cauchy':
         return np.column_stack([np.ones_like(x), x ** -2.0, x ** -4.0])
     return np.column_stack([np.ones_like(x), 1.0 / x, x ** -3.5])

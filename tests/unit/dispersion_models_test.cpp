@@ -49,6 +49,12 @@ const FormulaRow kFormulaRows[] = {
      {1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653},
      1.55,
      1.5006520430195947},
+    {"herzberger",
+     6,
+     FitKind::kLinear,
+     {1.5, 0.004, 0.0001, -0.002, 1e-4, -1e-6},
+     0.5875618,
+     1.5129243107226542},
 };
 
 TEST(DispersionModels, TheTableHoldsTheFormulasInOrder) {
