@@ -128,8 +128,17 @@ elseif(WIN32)
   set(CPACK_PACKAGE_FILE_NAME hartmann-fit-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY hartmann-fit)
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY hartmann-fit)
-  # The Start menu gets the program of the graphical subsystem, which opens its own console.
+  # The Start menu gets the program of the graphical subsystem, which opens its own console,
+  # and the report on the desktop, "Hartmann-Fit Bericht" (--desktop-report), which is also in
+  # "Open with" of .csv and .txt files (packaging/windows/).
   set(CPACK_PACKAGE_EXECUTABLES hartmann-fit hartmann-fit)
+  set(CPACK_NSIS_CREATE_ICONS_EXTRA "!include '${packaging_dir}/windows/report-shortcut.nsh'")
+  set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "!include '${packaging_dir}/windows/report-shortcut-delete.nsh'")
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "!include '${packaging_dir}/windows/report-entry-install.nsh'")
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "!include '${packaging_dir}/windows/report-entry-uninstall.nsh'")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_NSIS_DISPLAY_NAME hartmann-fit)
   # Also the name of the Start-menu folder.

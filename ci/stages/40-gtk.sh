@@ -56,11 +56,13 @@ echo "-- install rules"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for file in bin/hartmann-fit lib/hartmann-fit/hartmann-fit-gtk.so \
   lib/hartmann-fit/hartmann-fit-render.so share/applications/hartmann-fit.desktop \
+  share/applications/hartmann-fit-report.desktop \
   share/man/man1/hartmann-fit.1.gz share/icons/hicolor/scalable/apps/hartmann-fit.svg \
   share/doc/hartmann-fit/copyright share/doc/hartmann-fit/report.md.gz; do
   [ -f "$scratch/prefix/$file" ] || fail "cmake --install did not put $file in place"
 done
 desktop-file-validate "$scratch/prefix/share/applications/hartmann-fit.desktop"
+desktop-file-validate "$scratch/prefix/share/applications/hartmann-fit-report.desktop"
 
 echo "-- Debian package"
 rm -f "$build"/hartmann-fit_*.deb
@@ -76,7 +78,8 @@ contents=$(dpkg-deb -c "$deb")
 doc=./usr/share/doc/hartmann-fit
 for file in ./usr/bin/hartmann-fit ./usr/lib/hartmann-fit/hartmann-fit-gtk.so \
   ./usr/lib/hartmann-fit/hartmann-fit-render.so \
-  ./usr/share/applications/hartmann-fit.desktop ./usr/share/man/man1/hartmann-fit.1.gz \
+  ./usr/share/applications/hartmann-fit.desktop ./usr/share/applications/hartmann-fit-report.desktop \
+  ./usr/share/man/man1/hartmann-fit.1.gz \
   $doc/copyright $doc/changelog.Debian.gz $doc/README.md.gz $doc/report.md.gz \
   $doc/examples/n-bk7.csv \
   ./usr/share/icons/hicolor/scalable/apps/hartmann-fit.svg \
@@ -122,6 +125,8 @@ desktop_entry="$scratch/root/usr/share/applications/hartmann-fit.desktop"
 desktop-file-validate "$desktop_entry"
 grep -qx 'Exec=hartmann-fit %f' "$desktop_entry" ||
   fail "the desktop entry does not hand the file to the program"
+report_entry="$scratch/root/usr/share/applications/hartmann-fit-report.desktop"
+desktop-file-validate "$report_entry"
 # The packaged binaries are stripped, without the compiler's notes, and carry no run path.
 for binary in "$program" "$module" "$render_module"; do
   # (The outputs are read whole first: with pipefail, grep -q ending early would fail the
@@ -216,6 +221,11 @@ desktop_checks() {
   tests/gtk/desktop_entry_screenshot.sh "$build/tests/gtk/hartmann_fit_app_chooser" \
     "$shots/open-with-csv-de.png" de
   timeout 120 tests/gtk/open_csv_from_desktop_entry.sh "$shots/open-csv" "$entry" </dev/null
+  # The report's entry: its Exec line with a recording viewer opens the page of the files.
+  grep -q 'hartmann-fit-report.desktop' <<<"$csv_programs" ||
+    fail "Hartmann-Fit Bericht is no program for CSV files"
+  timeout 300 python3 tests/gtk/desktop_report_test.py --entry "$(dirname "$entry")/hartmann-fit-report.desktop" \
+    --program-dir "$(dirname "$(command -v hartmann-fit)")" </dev/null
 }
 
 echo "-- the unpacked package on a desktop"
@@ -287,6 +297,7 @@ desktop_checks /usr/share/applications/hartmann-fit.desktop "$here/$build/packag
   hartmann-fit </dev/null
 for path in /usr/bin/hartmann-fit /usr/lib/hartmann-fit /usr/share/doc/hartmann-fit \
   /usr/share/man/man1/hartmann-fit.1.gz /usr/share/applications/hartmann-fit.desktop \
+  /usr/share/applications/hartmann-fit-report.desktop \
   /usr/share/icons/hicolor/scalable/apps/hartmann-fit.svg; do
   [ ! -e "$path" ] || fail "$path is left after the removal"
 done

@@ -16,8 +16,8 @@
 namespace hartmann {
 namespace {
 
-constexpr std::string_view kFlags[] = {"report", "residuals",    "help",   "version",
-                                       "strict", "scale-errors", "compare"};
+constexpr std::string_view kFlags[] = {"report", "residuals",    "help",    "version",
+                                       "strict", "scale-errors", "compare", "desktop-report"};
 constexpr std::string_view kValued[] = {"format",         "at",     "unit",       "iterations",
                                         "max-iterations", "plot",   "plot-dir",   "precision",
                                         "columns",        "output", "csv-dialect"};
@@ -210,7 +210,8 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
       return fail("--" + name + (name == "output" ? " (-o)" : "") + " ist mehrfach angegeben");
     }
     given.insert(name);
-    if (name != "report" && name != "help" && name != "version" && first_report_option.empty()) {
+    if (name != "report" && name != "help" && name != "version" && name != "desktop-report" &&
+        first_report_option.empty()) {
       first_report_option = name;
     }
     if (flag) {
@@ -244,6 +245,13 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   if (given.count("version") > 0) {
     line.mode = ProgramMode::kVersion;
+    return line;
+  }
+  // The desktop entry's call: the files and nothing else, the page's report is fixed.
+  if (given.count("desktop-report") > 0) {
+    if (given.size() > 1)
+      return fail("--desktop-report nimmt nur Dateien, keine weiteren Optionen");
+    line.mode = ProgramMode::kDesktopReport;
     return line;
   }
   const bool report = given.count("report") > 0;

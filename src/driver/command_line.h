@@ -8,8 +8,9 @@
 namespace hartmann {
 
 enum class ProgramMode {
-  kInteractive,  // the program with its dialogs, on the file when one is given
-  kReport,       // --report
+  kInteractive,    // the program with its dialogs, on the file when one is given
+  kReport,         // --report
+  kDesktopReport,  // --desktop-report: the report as a page in the viewer, files or a dialog
   kHelp,
   kVersion,
   kUsageError,

@@ -26,6 +26,7 @@ std::string HelpText() {
                               " Dispersionsformeln nebeneinander anpassen\n";
   return "Aufruf: hartmann-fit [DATEI]\n"
          "       hartmann-fit --report [OPTIONEN] DATEI...\n"
+         "       hartmann-fit --desktop-report [DATEI...]\n"
          "\n"
          "Passt n = n0 + c / (x - x0) (Hartmanns Dispersionsformel) an Messpaare x,n an,\n"
          "ein Paar je Zeile. Ohne DATEI fragt das Programm nach der Datei; mit DATEI\n"
@@ -59,6 +60,8 @@ std::string HelpText() {
          "                         BILD.png und BILD.pdf, wo librsvg mit cairo da ist\n"
          "  --plot-dir ORDNER      ein SVG-Bild je DATEI in ORDNER, benannt nach der DATEI;\n"
          "                         ORDNER wird angelegt, wenn es ihn nicht gibt\n"
+         "  --desktop-report       der Bericht als HTML-Seite im Browser (der Eintrag\n"
+         "                         „Hartmann-Fit Bericht“); ohne DATEI ein Dateidialog\n"
          "  --help                 diese Hilfe zeigen\n"
          "  --version              die Version zeigen\n"
          "\n"

@@ -2,6 +2,7 @@
 
 #include "driver/command_line.h"
 #include "driver/help_text.h"
+#include "driver/run_desktop_report.h"
 #include "driver/run_lab_report.h"
 #include "interactive/run_hartmann_fit.h"
 #include "platform/standard_streams.h"
@@ -18,6 +19,8 @@ int RunProgram(const std::vector<std::u16string>& arguments) {
       return RunHartmannFit(line.files.empty() ? std::u16string() : line.files.front());
     case ProgramMode::kReport:
       return RunLabReport(line.files, line.options);
+    case ProgramMode::kDesktopReport:
+      return RunDesktopReport(line.files);
     case ProgramMode::kHelp:
       platform::PrepareStandardStreams();
       platform::WriteStandardOutput(HelpText(), reason);

@@ -16,6 +16,12 @@ namespace {
 
 constexpr std::size_t kLinesShown = 5;
 
+// Where the tip says the file's lines are not as the rules read them, the report reads them:
+// the way there, in the menu and in a terminal.
+constexpr char16_t kReportReadsIt[] =
+    u"Der Bericht liest solche Dateien, wie sie sind: „Hartmann-Fit Bericht“ im Menü oder in "
+    u"„Öffnen mit“, im Terminal hartmann-fit --report DATEI.";
+
 // The parts one after another (appended in place: GCC 12 warns wrongly about a literal put in
 // front of a string).
 std::u16string Join(std::initializer_list<std::u16string_view> parts) {
@@ -129,7 +135,7 @@ std::u16string BuildLoadNoteText(const LoadNotes& notes, std::int64_t count,
   if (!fit.empty()) text += Join({u"\n", fit});
   if (noted > 0) text += Join({u"\n\n", CountsBlock(notes), u"\n\n", LinesBlock(notes)});
   const std::u16string advice = Utf16(NoteAdvice(notes));
-  if (!advice.empty()) text += Join({u"\n\n", advice});
+  if (!advice.empty()) text += Join({u"\n\n", advice, u"\n", kReportReadsIt});
   return text;
 }
 

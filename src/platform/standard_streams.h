@@ -17,4 +17,8 @@ bool WriteStandardOutput(std::string_view bytes, std::u16string& reason);
 // Writes UTF-8 bytes to standard error; a standard error that is gone is ignored.
 void WriteStandardError(std::string_view bytes);
 
+// From now on everything written to standard error is also appended to *copy; null ends it.
+// The report on the desktop shows in a box what it says there, where nobody reads it.
+void CopyStandardErrorTo(std::string* copy);
+
 }  // namespace hartmann::platform

@@ -20,7 +20,7 @@ HINT = "Aufruf: hartmann-fit --help\n"
 OPTIONS = {"--report", "--format", "--precision", "--strict", "--columns", "--scale-errors",
            "--compare", "--at", "--unit", "--residuals", "--iterations",
            "--max-iterations", "--plot", "--plot-dir", "--output",
-           "--csv-dialect", "--help", "--version"}
+           "--csv-dialect", "--desktop-report", "--help", "--version"}
 
 # Arguments -> the one line on standard error before the hint; the exit status is 2 and
 # standard output stays empty.
@@ -65,6 +65,8 @@ USAGE_ERRORS = [
      "--plot geht nur mit einer Datei (für mehrere: --plot-dir)"),
     (["--report", "--unit", "nm", "--unit", "nm", "x.csv"], "--unit ist mehrfach angegeben"),
     (["--format", "json", "x.csv"], "--format geht nur mit --report"),
+    (["--desktop-report", "--format", "json", "x.csv"],
+     "--desktop-report nimmt nur Dateien, keine weiteren Optionen"),
     (["--plot-dir", "d", "x.csv"], "--plot-dir geht nur mit --report"),
     (["a.csv", "b.csv"], "ohne --report nur eine Datei (mehrere: --report)"),
 ]

@@ -22,6 +22,9 @@ import hartmann_reference as reference  # noqa: E402
 
 PROMPT = "Bitte Datei zum Laden auswählen: "
 COUNTS_HEADING = "Zeilen, die anders gelesen werden, als sie vermutlich gemeint sind:\n"
+# After each tip: the report reads such files, and the two ways there.
+REPORT_READS_IT = ("Der Bericht liest solche Dateien, wie sie sind: „Hartmann-Fit Bericht“ im "
+                   "Menü oder in „Öffnen mit“, im Terminal hartmann-fit --report DATEI.")
 NO_START_VALUES = (
     "Es lassen sich keine Startwerte bestimmen: Die Kurve wird durch das erste, das mittlere "
     "und das letzte Paar gelegt, und dafür sind drei Paare mit verschiedenen x-Werten nötig, "
@@ -65,14 +68,14 @@ def cases(example):
          "Aus der Datei wurden 17 Paare gelesen.\n\n" + COUNTS_HEADING +
          "1 Zeile mit einem Feld ohne Zahl\n\n"
          "Zeile 1 („lambda,n“): keine Zahl, zählt als 0\n\n"
-         "Tipp: Überschriften weglassen."),
+         "Tipp: Überschriften weglassen.\n" + REPORT_READS_IT),
         ("N-BK7 with three empty lines at the end", bk7 + b"\n\n\n", 1,
          "Aus der Datei wurden 19 Paare gelesen.\n\n" + COUNTS_HEADING +
          "3 Zeilen ohne Komma\n\n"
          "Zeile 17 (leer): kein Komma, wiederholt das Paar davor\n"
          "Zeile 18 (leer): kein Komma, wiederholt das Paar davor\n"
          "Zeile 19 (leer): kein Komma, wiederholt das Paar davor\n\n"
-         "Tipp: leere Zeilen weglassen."),
+         "Tipp: leere Zeilen weglassen.\n" + REPORT_READS_IT),
         ("N-BK7 as a German spreadsheet exports it", spreadsheet.encode(), 1,
          "Aus der Datei wurden 16 Paare gelesen.\n\n" + COUNTS_HEADING +
          "16 Zeilen mit Text hinter einer Zahl\n\n"
@@ -82,7 +85,8 @@ def cases(example):
          "Zeile 3 („440;1,52627“): Text hinter der Zahl, übergangen\n"
          "Zeile 4 („460;1,52443“): Text hinter der Zahl, übergangen\n"
          "Zeile 5 („480;1,52283“): Text hinter der Zahl, übergangen\n\n"
-         "Tipp: den Punkt als Dezimalzeichen schreiben, x und n durch ein Komma trennen."),
+         "Tipp: den Punkt als Dezimalzeichen schreiben, x und n durch ein Komma trennen.\n" +
+         REPORT_READS_IT),
     ]
     return {"fit": fit, "lines": lines}
 

@@ -147,11 +147,14 @@ class Desktop:
     def program_env(self):
         return program_env(self.scratch, self.display)
 
-    def start_program(self, program):
+    def start_program(self, program, arguments=(), path_first=None, cwd=None):
         self.stdout_file = open(self.stdout_path, 'wb')
         self.stderr_file = open(self.stderr_path, 'wb')
+        env = self.program_env()
+        if path_first:
+            env['PATH'] = path_first + os.pathsep + env['PATH']
         self.program = subprocess.Popen(
-            [program], cwd=self.scratch, env=self.program_env(), stdin=subprocess.PIPE,
+            [program] + list(arguments), cwd=cwd or self.scratch, env=env, stdin=subprocess.PIPE,
             stdout=self.stdout_file, stderr=self.stderr_file, start_new_session=True)
 
     def press_enter_on_console(self):
@@ -494,7 +497,74 @@ def case_chooser_in_current_folder(desktop, args):
     expect_equal('standard output', desktop.stdout_text(), WORKED_EXAMPLE_REPORT)
 
 
+REPORT_CHOOSER_TITLE = 'Bitte Dateien für den Bericht auswählen'
+REPORT_TITLE = 'Hartmann-Fit Bericht'
+
+
+def recording_viewer(desktop):
+    """A stand-in xdg-open that records its arguments, one a line: its folder and record."""
+    viewer = os.path.join(desktop.scratch, 'viewer')
+    os.makedirs(viewer)
+    record = os.path.join(desktop.scratch, 'viewer.txt')
+    with open(os.path.join(viewer, 'xdg-open'), 'w') as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+    os.chmod(os.path.join(viewer, 'xdg-open'), 0o755)
+    return viewer, record
+
+
+def case_report_two_files(desktop, args):
+    """The report from the desktop entry's menu start: GTK's chooser takes several files
+    (the folder typed, then every file of it selected), and the viewer is asked to open the
+    page of both in the cache."""
+    folder = os.path.join(desktop.scratch, 'messungen')
+    os.makedirs(folder)
+    with open(os.path.join(folder, 'glas-a.csv'), 'w', encoding='utf-8') as f:
+        f.write(WORKED_EXAMPLE)
+    with open(os.path.join(folder, 'glas-b.csv'), 'w', encoding='utf-8') as f:
+        f.write('Wellenlänge (nm);Brechzahl\n404,66;1,53024\n486,13;1,52238\n'
+                '587,56;1,51680\n656,27;1,51432\n')
+    viewer, record = recording_viewer(desktop)
+    # Started where the files are, as from a file manager's folder: the chooser shows them.
+    desktop.start_program(args.program, ['--desktop-report'], path_first=viewer, cwd=folder)
+    chooser = desktop.wait_for_window(REPORT_CHOOSER_TITLE)
+    desktop.focus(chooser)
+    time.sleep(0.6)
+    desktop.keys('ctrl+a')
+    time.sleep(0.6)
+    desktop.screenshot('report-chooser-two-files')
+    desktop.keys('Return')
+    expect_equal('exit status', desktop.wait_for_exit(), 0)
+    with open(record, encoding='utf-8') as f:
+        opened = f.read().splitlines()
+    page = os.path.join(desktop.scratch, 'home', '.cache', 'hartmann-fit',
+                        'glas-a-und-1-weitere.html')
+    expect_equal('the page opened', opened, [page])
+    with open(page, encoding='utf-8') as f:
+        html = f.read()
+    for name in ('glas-a.csv', 'glas-b.csv'):
+        if name not in html:
+            raise CaseFailed('the page does not name ' + name)
+
+
+def case_report_unreadable_file(desktop, args):
+    """The report of a file that is not there beside one that is: the page of the other is
+    opened, and a GTK box names the missing file; the status is 1."""
+    with open(os.path.join(desktop.scratch, 'glas-a.csv'), 'w', encoding='utf-8') as f:
+        f.write(WORKED_EXAMPLE)
+    viewer, record = recording_viewer(desktop)
+    desktop.start_program(args.program, ['--desktop-report', 'fehlt.csv', 'glas-a.csv'],
+                          path_first=viewer)
+    desktop.dismiss_box(REPORT_TITLE, 'report-box-unreadable-file')
+    expect_equal('exit status', desktop.wait_for_exit(), 1)
+    with open(record, encoding='utf-8') as f:
+        opened = f.read().splitlines()
+    expect_equal('the page opened', opened, [os.path.join(
+        desktop.scratch, 'home', '.cache', 'hartmann-fit', 'fehlt-und-1-weitere.html')])
+
+
 CASES = {
+    'report_two_files': case_report_two_files,
+    'report_unreadable_file': case_report_unreadable_file,
     'chooser_in_current_folder': case_chooser_in_current_folder,
     'pick_bk7': case_pick_bk7,
     'worked_example': case_worked_example,

@@ -25,7 +25,7 @@ import sys
 OPTIONS = {'--report', '--format', '--precision', '--strict', '--columns', '--scale-errors',
            '--compare', '--at', '--unit', '--residuals', '--iterations', '--max-iterations',
            '--plot', '--plot-dir', '--output',
-           '--csv-dialect', '--help', '--version'}
+           '--csv-dialect', '--desktop-report', '--help', '--version'}
 SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'FILES', 'EXIT STATUS', 'EXAMPLES']
 
 # An option: two dashes and a word, not inside a longer word ("--" alone ends the options).

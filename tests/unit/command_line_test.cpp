@@ -26,6 +26,12 @@ TEST(CommandLine, ModesAndFiles) {
   const CommandLine report = ParseCommandLine(Words({u"a.csv", u"--report", u"b.csv"}));
   EXPECT_EQ(report.mode, ProgramMode::kReport);
   EXPECT_EQ(report.files, Words({u"a.csv", u"b.csv"}));
+  // The desktop entry's call, with files or without (then the dialog asks).
+  const CommandLine page = ParseCommandLine(Words({u"--desktop-report", u"a.csv", u"b c.txt"}));
+  EXPECT_EQ(page.mode, ProgramMode::kDesktopReport);
+  EXPECT_EQ(page.files, Words({u"a.csv", u"b c.txt"}));
+  EXPECT_EQ(ParseCommandLine(Words({u"--desktop-report"})).mode, ProgramMode::kDesktopReport);
+  EXPECT_TRUE(ParseCommandLine(Words({u"--desktop-report"})).files.empty());
 }
 
 TEST(CommandLine, OptionValuesInBothForms) {
@@ -83,6 +89,10 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
       {Words({u"--report", u"--at", u"5nm", u"x"}),
        "--at: „5nm“ ist weder eine Zahl noch eine Fraunhofer-Linie (i h g F' F e d D C' C r s t)"},
       {Words({u"--report", u"--residuals=yes", u"x"}), "--residuals nimmt keinen Wert"},
+      {Words({u"--desktop-report", u"--report", u"x"}),
+       "--desktop-report nimmt nur Dateien, keine weiteren Optionen"},
+      {Words({u"--desktop-report", u"--plot-dir=d", u"x"}),
+       "--desktop-report nimmt nur Dateien, keine weiteren Optionen"},
       {Words({u"--report", u"--format", u"json", u"--format", u"csv", u"x"}),
        "--format ist mehrfach angegeben"},
       {Words({u"--report", u"--plot", u"a.svg", u"x", u"y"}),

@@ -15,6 +15,10 @@ using enum NoteKind;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// The line after each tip: the report reads such files.
+const std::u16string kReportReadsIt =
+    u"Der Bericht liest solche Dateien, wie sie sind: „Hartmann-Fit Bericht“ im Menü oder in "
+    u"„Öffnen mit“, im Terminal hartmann-fit --report DATEI.";
 // Start values of a file that can be fitted (N-BK7); only whether they are finite matters.
 constexpr ModelParameters kFinite{1.499f, 7.607f, 161.547f};
 
@@ -86,7 +90,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
        u"Aus der Datei wurden 17 Paare gelesen.\n\n" + kCountsHeading +
            u"1 Zeile mit einem Feld ohne Zahl\n\n"
            u"Zeile 1 („lambda,n“): keine Zahl, zählt als 0\n\n"
-           u"Tipp: Überschriften weglassen."},
+           u"Tipp: Überschriften weglassen."
+           u"\n" +
+           kReportReadsIt},
       {"three empty lines at the end",
        Notes({{17, kNoComma, ""}, {18, kNoComma, ""}, {19, kNoComma, ""}}), 19, kFinite,
        u"Aus der Datei wurden 19 Paare gelesen.\n\n" + kCountsHeading +
@@ -94,7 +100,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 17 (leer): kein Komma, wiederholt das Paar davor\n"
            u"Zeile 18 (leer): kein Komma, wiederholt das Paar davor\n"
            u"Zeile 19 (leer): kein Komma, wiederholt das Paar davor\n\n"
-           u"Tipp: leere Zeilen weglassen."},
+           u"Tipp: leere Zeilen weglassen."
+           u"\n" +
+           kReportReadsIt},
       {"a German spreadsheet export",
        WithCounts(Notes({{1, kTextAfterNumber, "400;1,53085"},
                          {2, kTextAfterNumber, "420;1,52839"},
@@ -112,7 +120,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 3 („440;1,52627“): Text hinter der Zahl, übergangen\n"
            u"Zeile 4 („460;1,52443“): Text hinter der Zahl, übergangen\n"
            u"Zeile 5 („480;1,52283“): Text hinter der Zahl, übergangen\n\n"
-           u"Tipp: den Punkt als Dezimalzeichen schreiben, x und n durch ein Komma trennen."},
+           u"Tipp: den Punkt als Dezimalzeichen schreiben, x und n durch ein Komma trennen."
+           u"\n" +
+           kReportReadsIt},
       {"three pairs with equal x",
        Notes({}),
        3,
@@ -144,7 +154,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            kTooFewPairs + u"\n\n" + kCountsHeading +
            u"1 Zeile mit einem Feld ohne Zahl\n\n"
            u"Zeile 1 („x,n“): keine Zahl, zählt als 0\n\n"
-           u"Tipp: Überschriften weglassen."},
+           u"Tipp: Überschriften weglassen."
+           u"\n" +
+           kReportReadsIt},
       {"an empty line in big-endian UTF-16", Notes({{3, kNoComma, ""}}, TextEncoding::kUtf16Be), 5,
        kFinite,
        u"Die Datei wurde als UTF-16 (Big Endian) gelesen.\n"
@@ -152,7 +164,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            kCountsHeading +
            u"1 Zeile ohne Komma\n\n"
            u"Zeile 3 (leer): kein Komma, wiederholt das Paar davor\n\n"
-           u"Tipp: leere Zeilen weglassen."},
+           u"Tipp: leere Zeilen weglassen."
+           u"\n" +
+           kReportReadsIt},
       // Before the first line with a comma the fields are still empty: (0, 0).
       {"a tab-separated file",
        WithCounts(Notes({{1, kNoComma, "400\t1.53085"},
@@ -171,7 +185,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 3 („440\t1.52627“): kein Komma, zählt als (0, 0)\n"
            u"Zeile 4 („460\t1.52443“): kein Komma, zählt als (0, 0)\n"
            u"Zeile 5 („480\t1.52283“): kein Komma, zählt als (0, 0)\n\n"
-           u"Tipp: x und n durch ein Komma trennen."},
+           u"Tipp: x und n durch ein Komma trennen."
+           u"\n" +
+           kReportReadsIt},
       // A field left empty in a pair is no heading; a byte-order mark is a blank.
       {"a missing value, and a pair without a comma behind a byte-order mark",
        Notes({{1, kNoComma,
@@ -184,7 +200,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"1 Zeile mit einem Feld ohne Zahl\n\n"
            u"Zeile 1 („\uFEFF400 1.53085“): kein Komma, zählt als (0, 0)\n"
            u"Zeile 2 („420,n. a.“): keine Zahl, zählt als 0\n\n"
-           u"Tipp: x und n durch ein Komma trennen."},
+           u"Tipp: x und n durch ein Komma trennen."
+           u"\n" +
+           kReportReadsIt},
       // Lines of two kinds are one entry; only the first five lines are listed, although the
       // kinds hold more of them; a control character from the file is not passed on (the
       // loader's note text holds U+FFFD for it).
@@ -213,7 +231,9 @@ TEST(LoadNoteText, FilesAsALabHasThem) {
            u"Zeile 7 (leer): kein Komma, wiederholt das Paar davor\n\n"
            u"Tipp: den Punkt als Dezimalzeichen schreiben, x und n durch ein Komma trennen, "
            u"Zahlen ohne Anführungszeichen schreiben, Überschriften, Kommentare und leere "
-           u"Zeilen weglassen."},
+           u"Zeilen weglassen."
+           u"\n" +
+           kReportReadsIt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -37,5 +37,7 @@ target_link_libraries(hartmann_fit_platform PRIVATE ${CMAKE_DL_LIBS})
 # Whatever links the platform (the program, its tests) finds the module built.
 add_dependencies(hartmann_fit_platform hartmann-fit-gtk)
 
-# The desktop entry starts the program in a terminal, which is its console.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/hartmann-fit.desktop DESTINATION share/applications)
+# The desktop entries: the program in a terminal, which is its console; and the report of the
+# chosen files as a page in the browser (--desktop-report), without a terminal.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/hartmann-fit.desktop
+  ${CMAKE_CURRENT_LIST_DIR}/hartmann-fit-report.desktop DESTINATION share/applications)

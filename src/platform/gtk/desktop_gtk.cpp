@@ -14,6 +14,13 @@ std::u16string ChooseDataFile(const std::u16string& title, const std::u16string&
   return desktop->choose_data_file(title, default_file, filter);
 }
 
+std::vector<std::u16string> ChooseDataFiles(const std::u16string& title,
+                                            const std::u16string& filter) {
+  const GtkDesktop* desktop = LoadedDesktop();
+  if (desktop == nullptr) return AskForPathsOnTerminal(title);
+  return desktop->choose_data_files(title, filter);
+}
+
 void ShowResultBox(const std::u16string& title, const std::u16string& text) {
   const GtkDesktop* desktop = LoadedDesktop();
   if (desktop == nullptr) return ShowBoxOnTerminal(title, text);

@@ -13,7 +13,8 @@ bool StartGtk() {
   return gtk_init_check(nullptr, nullptr) != FALSE;
 }
 
-const GtkDesktop kDesktop = {StartGtk, ChooseDataFileWithGtk, ShowBoxWithGtk};
+const GtkDesktop kDesktop = {StartGtk, ChooseDataFileWithGtk, ChooseDataFilesWithGtk,
+                             ShowBoxWithGtk};
 
 }  // namespace
 }  // namespace hartmann::platform

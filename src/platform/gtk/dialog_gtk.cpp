@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/default_file.h"
 #include "platform/gtk/chooser_filter.h"
@@ -55,32 +56,47 @@ void AddFilters(GtkFileChooser* chooser, const std::u16string& filter) {
   }
 }
 
-}  // namespace
-
-// The native chooser lets a desktop portal show the desktop's own dialog where there is one.
-std::u16string ChooseDataFileWithGtk(const std::u16string& title,
-                                     const std::u16string& default_file,
-                                     const std::u16string& filter) {
+// The chooser, for one file or for several. The native chooser lets a desktop portal show the
+// desktop's own dialog where there is one.
+std::vector<std::u16string> RunChooser(const std::u16string& title,
+                                       const std::u16string& default_file,
+                                       const std::u16string& filter, bool several) {
   GtkFileChooserNative* native =
       gtk_file_chooser_native_new(ToDisplayText(title).c_str(), FindFocusedOwnWindow(),
                                   GTK_FILE_CHOOSER_ACTION_OPEN, "_Öffnen", "_Abbrechen");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
   gtk_file_chooser_set_local_only(chooser, TRUE);
-  gtk_file_chooser_set_select_multiple(chooser, FALSE);
+  gtk_file_chooser_set_select_multiple(chooser, several ? TRUE : FALSE);
   AddFilters(chooser, filter);  // the first filter added is the one selected
   PlaceAtDefaultFile(chooser, default_file);
 
-  std::u16string path;
+  std::vector<std::u16string> paths;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT) {
-    gchar* name = gtk_file_chooser_get_filename(chooser);
-    // The file name's bytes go over unchanged, whatever their encoding.
-    if (name != nullptr) path = FromSystemText(name);
-    g_free(name);
+    GSList* names = gtk_file_chooser_get_filenames(chooser);
+    // The file names' bytes go over unchanged, whatever their encoding.
+    for (GSList* name = names; name != nullptr; name = name->next) {
+      if (name->data != nullptr) paths.push_back(FromSystemText(static_cast<gchar*>(name->data)));
+    }
+    g_slist_free_full(names, g_free);
   }
   g_object_unref(native);
   SettlePendingEvents();
-  return path;
+  return paths;
+}
+
+}  // namespace
+
+std::u16string ChooseDataFileWithGtk(const std::u16string& title,
+                                     const std::u16string& default_file,
+                                     const std::u16string& filter) {
+  const std::vector<std::u16string> paths = RunChooser(title, default_file, filter, false);
+  return paths.empty() ? std::u16string() : paths.front();
+}
+
+std::vector<std::u16string> ChooseDataFilesWithGtk(const std::u16string& title,
+                                                   const std::u16string& filter) {
+  return RunChooser(title, u"", filter, true);
 }
 
 }  // namespace hartmann::platform

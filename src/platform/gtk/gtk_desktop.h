@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hartmann::platform {
 
@@ -14,6 +15,9 @@ struct GtkDesktop {
   std::u16string (*choose_data_file)(const std::u16string& title,
                                      const std::u16string& default_file,
                                      const std::u16string& filter);
+  // One or more files, for the report on the desktop.
+  std::vector<std::u16string> (*choose_data_files)(const std::u16string& title,
+                                                   const std::u16string& filter);
   // A modal box with one OK button and the given icon.
   void (*show_box)(BoxIcon icon, const std::u16string& title, const std::u16string& text);
 };

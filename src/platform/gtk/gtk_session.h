@@ -20,6 +20,8 @@ void SettlePendingEvents();
 std::u16string ChooseDataFileWithGtk(const std::u16string& title,
                                      const std::u16string& default_file,
                                      const std::u16string& filter);
+std::vector<std::u16string> ChooseDataFilesWithGtk(const std::u16string& title,
+                                                   const std::u16string& filter);
 void ShowBoxWithGtk(BoxIcon icon, const std::u16string& title, const std::u16string& text);
 
 // GTK shows only valid UTF-8: bytes of a file name that are not are shown as U+FFFD.

@@ -76,4 +76,9 @@ void StartPlatform() {
   if (loaded != nullptr && loaded->start()) desktop = loaded;
 }
 
+// The terminal is the console of the interactive program only; the dialogs are the same.
+void StartDialogs() {
+  StartPlatform();
+}
+
 }  // namespace hartmann::platform

@@ -8,4 +8,9 @@ std::u16string ChooseDataFile(const std::u16string& title, const std::u16string&
   return AskForPathOnTerminal(title);
 }
 
+std::vector<std::u16string> ChooseDataFiles(const std::u16string& title,
+                                            const std::u16string& /*filter*/) {
+  return AskForPathsOnTerminal(title);
+}
+
 }  // namespace hartmann::platform

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/posix/terminal.h"
+#include "platform/standard_error_copy.h"
 #include "platform/standard_streams.h"
 
 namespace hartmann::platform {
@@ -30,6 +31,7 @@ bool WriteStandardOutput(std::string_view bytes, std::u16string& reason) {
 }
 
 void WriteStandardError(std::string_view bytes) {
+  KeepStandardErrorCopy(bytes);
   WriteToStandardError(std::string(bytes));
 }
 

@@ -13,4 +13,8 @@ void StartPlatform() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+void StartDialogs() {
+  StartPlatform();
+}
+
 }  // namespace hartmann::platform

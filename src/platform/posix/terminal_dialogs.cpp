@@ -58,6 +58,16 @@ std::u16string AskForPathOnTerminal(const std::u16string& title) {
   }
 }
 
+std::vector<std::u16string> AskForPathsOnTerminal(const std::u16string& title) {
+  std::vector<std::u16string> paths;
+  for (std::u16string path = AskForPathOnTerminal(title + u" (eine je Zeile, zuletzt eine leere "
+                                                          u"Zeile)");
+       !path.empty(); path = AskForPathOnTerminal(u"Weitere Datei")) {
+    paths.push_back(path);
+  }
+  return paths;
+}
+
 void ShowBoxOnTerminal(const std::u16string& title, const std::u16string& text) {
   WriteToStandardError(ToSystemText(title) + "\n" + ToSystemText(text) + "\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hartmann::platform {
 
@@ -11,6 +12,10 @@ namespace hartmann::platform {
 // file as typed is also tried without trailing blanks, without surrounding quotes, and with a
 // leading ~/ as the home folder.
 std::u16string AskForPathOnTerminal(const std::u16string& title);
+
+// Asks as AskForPathOnTerminal does for one path a line, until an empty line or the end of
+// input; the paths typed before it.
+std::vector<std::u16string> AskForPathsOnTerminal(const std::u16string& title);
 
 // Writes a box's title and text to standard error and returns at once.
 void ShowBoxOnTerminal(const std::u16string& title, const std::u16string& text);

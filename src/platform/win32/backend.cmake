@@ -10,6 +10,7 @@ target_sources(hartmann_fit_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/table_memory_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/redirected_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_viewer_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standard_streams_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/system_error_text.cpp

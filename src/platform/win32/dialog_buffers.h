@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hartmann::platform {
 
@@ -18,5 +19,13 @@ std::wstring BuildFilterBuffer(std::u16string_view filter);
 // buffer holds a NUL-terminated text. A path too long for the buffer makes the dialog fail,
 // so it comes back empty, as a cancel does.
 std::u16string TakeChosenPath(bool accepted, const wchar_t* buffer, std::size_t units);
+
+// The dialog of several files (OFN_ALLOWMULTISELECT with OFN_EXPLORER) leaves one path, or the
+// folder and then each file's name in it, each text ending in a NUL and the list in two; its
+// buffer holds kDialogSelectionUnits. The paths, empty unless the dialog accepted and the
+// list ends within the buffer.
+inline constexpr std::size_t kDialogSelectionUnits = 65536;
+std::vector<std::u16string> TakeChosenPaths(bool accepted, const wchar_t* buffer,
+                                            std::size_t units);
 
 }  // namespace hartmann::platform

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/default_file.h"
 #include "platform/file_dialog.h"
@@ -42,6 +43,30 @@ std::u16string ChooseDataFile(const std::u16string& title, const std::u16string&
   const BOOL accepted = GetOpenFileNameW(&dialog);
   UnlockThreadWindows(lock);
   return TakeChosenPath(accepted != FALSE, path.data(), path.size());
+}
+
+std::vector<std::u16string> ChooseDataFiles(const std::u16string& title,
+                                            const std::u16string& filter) {
+  const std::wstring filter_buffer = BuildFilterBuffer(filter);
+  const std::wstring dialog_title = ToWideText(title);
+  // The folder and every chosen name, each ending in NUL, and a NUL after the last.
+  std::vector<wchar_t> names(kDialogSelectionUnits, L'\0');
+
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = FindDialogOwner();
+  dialog.lpstrFilter = filter_buffer.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = names.data();
+  dialog.nMaxFile = static_cast<DWORD>(names.size());
+  dialog.lpstrTitle = dialog_title.c_str();
+  dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                 OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+
+  const WindowLock lock = LockThreadWindows();
+  const BOOL accepted = GetOpenFileNameW(&dialog);
+  UnlockThreadWindows(lock);
+  return TakeChosenPaths(accepted != FALSE, names.data(), names.size());
 }
 
 }  // namespace hartmann::platform

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/standard_error_copy.h"
 #include "platform/standard_streams.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/windows_api.h"
@@ -48,6 +49,7 @@ bool WriteStandardOutput(std::string_view bytes, std::u16string& reason) {
 }
 
 void WriteStandardError(std::string_view bytes) {
+  KeepStandardErrorCopy(bytes);
   DWORD error = 0;
   WriteStream(STD_ERROR_HANDLE, bytes, error);
 }

@@ -21,13 +21,18 @@ BOOL WINAPI ConsoleControlHandler(DWORD /*event*/) {
 
 }  // namespace
 
-void StartPlatform() {
+void StartDialogs() {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof(controls);
   controls.dwICC = kCommonControlClasses;
   InitCommonControlsEx(&controls);
-  // The file dialog needs COM on this thread; it stays initialised until the process ends.
+  // The file dialog and the shell's viewer need COM on this thread; it stays initialised until
+  // the process ends.
   (void)CoInitialize(nullptr);
+}
+
+void StartPlatform() {
+  StartDialogs();
   // The console twin runs in the console it was started from, whose title is its owner's.
   if (GetConsoleKind() == ConsoleKind::kOwnConsole) {
     AllocConsole();

@@ -20,8 +20,10 @@ import argparse
 import glob
 import os
 import re
+import shlex
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import zipfile
@@ -65,6 +67,27 @@ def version_strings(path):
         if found:
             values[name] = found.group(1)
     return values
+
+
+REPORT_PROGID = "hartmann-fit.Bericht"
+
+
+def registry_text(key):
+    """What `reg query` prints for the key under HKEY_CLASSES_ROOT; empty when it is not
+    there."""
+    # Into a file, not a pipe: wine's helper processes would hold a pipe open.
+    with tempfile.TemporaryFile() as output:
+        done = subprocess.run(["wine", "reg", "query", "HKCR\\" + key], stdin=subprocess.DEVNULL,
+                              stdout=output, stderr=subprocess.DEVNULL, timeout=60)
+        output.seek(0)
+        text = output.read().decode("utf-8", "replace")
+    return text if done.returncode == 0 else ""
+
+
+def registry_value(key):
+    """The default value of the key under HKEY_CLASSES_ROOT, None when there is none."""
+    found = re.search(r"^\s+\(Default\)\s+REG_SZ\s+(.*?)\r?$", registry_text(key), re.MULTILINE)
+    return found.group(1) if found else None
 
 
 def run_detached(arguments, seconds):
@@ -114,7 +137,12 @@ class InstallerTest(unittest.TestCase):
                                            "Start Menu", "Programs", "hartmann-fit", "*.lnk"),
                               recursive=True)
         names = sorted(os.path.basename(path) for path in shortcuts)
-        self.assertEqual(names, ["Uninstall.lnk", "hartmann-fit.lnk"])
+        self.assertEqual(names, ["Hartmann-Fit Bericht.lnk", "Uninstall.lnk", "hartmann-fit.lnk"])
+        report_lnk = [path for path in shortcuts if path.endswith("Bericht.lnk")][0]
+        self.assertEqual(shortcut_target(report_lnk), INSTALL_DIR + "\\bin\\hartmann-fit.exe")
+        with open(report_lnk, "rb") as stream:
+            self.assertIn("--desktop-report".encode("utf-16-le"), stream.read(),
+                          "the Start-menu entry Hartmann-Fit Bericht runs --desktop-report")
         program_lnk = [path for path in shortcuts if path.endswith("hartmann-fit.lnk")][0]
         target = shortcut_target(program_lnk)
         self.assertEqual(target, INSTALL_DIR + "\\bin\\hartmann-fit.exe")
@@ -158,6 +186,7 @@ class InstallerTest(unittest.TestCase):
 
         self.check_version(INSTALL_DIR + "\\bin\\hartmann-fit.com")
         self.check_help_names_the_report_document(INSTALL_DIR + "\\bin\\hartmann-fit.com")
+        self.check_report_from_open_with()
 
         uninstaller = INSTALL_DIR + "\\Uninstall.exe"
         self.assertEqual(run_detached(["wine", uninstaller, "/S"], 300), 0)
@@ -165,6 +194,69 @@ class InstallerTest(unittest.TestCase):
         wait_for(lambda: not os.path.exists(install_dir), "the installed folder stays")
         wait_for(lambda: not any(os.path.exists(path) for path in shortcuts),
                  "the Start-menu entries stay")
+        self.assertIsNone(registry_value(REPORT_PROGID + "\\shell\\open\\command"),
+                          "the report's file type stays registered")
+        for extension in (".csv", ".txt"):
+            self.assertNotIn(REPORT_PROGID, registry_text(extension + "\\OpenWithProgids"),
+                             "the report stays in Open with of " + extension)
+
+    def check_report_from_open_with(self):
+        """Open with "Hartmann-Fit Bericht" on a CSV file: the registered command on the
+        installed example writes the page into %LOCALAPPDATA%\\hartmann-fit and hands it to
+        the viewer; without a program for HTML files it says so in a box."""
+        command = registry_value(REPORT_PROGID + "\\shell\\open\\command")
+        self.assertEqual(command, '"%s\\bin\\hartmann-fit.exe" --desktop-report "%%1"'
+                         % INSTALL_DIR)
+        for extension in (".csv", ".txt"):
+            self.assertIn(REPORT_PROGID, registry_text(extension + "\\OpenWithProgids"),
+                          "Hartmann-Fit Bericht in Open with of " + extension)
+        program, rest = re.fullmatch(r'"([^"]+)" (.*)', command).groups()
+        example = INSTALL_DIR + "\\examples\\n-bk7.csv"
+        words = ["wine", program] + [example if word == "%1" else word
+                                     for word in shlex.split(rest)]
+        local = glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*",
+                                       "AppData", "Local"))[0]
+        page = os.path.join(local, "hartmann-fit", "n-bk7.html")
+
+        # A fresh prefix has no program for .html files: the box says so, the page is there.
+        started = subprocess.Popen(words, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self.addCleanup(lambda: started.poll() is None and os.killpg(started.pid, 9))
+        box = dialogs.wait_for_window("^Hartmann-Fit Bericht$")
+        time.sleep(0.5)
+        dialogs.screenshot("report-without-viewer.png")
+        dialogs.press(box, "Return")
+        self.assertEqual(started.wait(timeout=dialogs.WAIT_SECONDS), 1)
+        self.check_page(page)
+
+        # With wine's browser for HTML files, and a recording stand-in as its browser.
+        record = os.path.join(options.work_dir, "viewer.txt")
+        if os.path.exists(record):
+            os.remove(record)  # of an earlier run in the same folder
+        viewer = os.path.join(options.work_dir, "record-viewer.sh")
+        with open(viewer, "w") as stream:
+            stream.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+        os.chmod(viewer, 0o755)
+        for key, name, value in (("HKCR\\.html", None, "htmlfile"),
+                                 ("HKCU\\Software\\Wine\\WineBrowser", "Browsers", viewer)):
+            chosen = ["/v", name] if name else ["/ve"]
+            self.assertEqual(run_detached(["wine", "reg", "add", key] + chosen +
+                                          ["/d", value, "/f"], 60), 0)
+        os.remove(page)
+        self.assertEqual(run_detached(words, dialogs.WAIT_SECONDS), 0)
+        wait_for(lambda: os.path.exists(record), "the viewer was not asked to open the page")
+        with open(record) as stream:
+            opened = stream.read().splitlines()
+        self.assertEqual(len(opened), 1, opened)
+        self.assertTrue(opened[0].startswith("file://") and
+                        opened[0].endswith("/AppData/Local/hartmann-fit/n-bk7.html"), opened)
+        self.check_page(page)
+
+    def check_page(self, page):
+        with open(page, encoding="utf-8") as stream:
+            html = stream.read()
+        self.assertIn('lang="de"', html)
+        self.assertIn("n-bk7.csv", html)
 
     def check_help_names_the_report_document(self, twin_path):
         output_path = os.path.join(options.work_dir, "installed-help.out")

@@ -61,5 +61,30 @@ TEST(TakeChosenPathTest, CancelGivesEmptyTextWhateverTheBufferHolds) {
   EXPECT_EQ(TakeChosenPath(true, buffer.data(), buffer.size()), u"C:\\a.csv");
 }
 
+// The dialog of several files: one chosen file is its whole path; several are the folder and
+// then each name; a list without its closing NUL, or a cancel, gives none.
+TEST(TakeChosenPathsTest, OnePathOrTheFolderAndItsNames) {
+  struct Row {
+    bool accepted;
+    std::wstring buffer;
+    std::vector<std::u16string> paths;
+  };
+  const std::vector<Row> rows = {
+      {true, L"C:\\daten\\a.csv\0\0"s, {u"C:\\daten\\a.csv"}},
+      {true, L"C:\\daten\0a.csv\0b c.txt\0\0"s, {u"C:\\daten\\a.csv", u"C:\\daten\\b c.txt"}},
+      {true, L"C:\\\0a.csv\0b.csv\0\0"s, {u"C:\\a.csv", u"C:\\b.csv"}},
+      {true,
+       L"C:\\Messw\u00e4rte\0\u00e4.csv\0x.csv\0\0"s,
+       {u"C:\\Messw\u00e4rte\\\u00e4.csv", u"C:\\Messw\u00e4rte\\x.csv"}},
+      {true, L"C:\\daten\0a.csv\0b.csv"s, {}},
+      {true, L"\0\0"s, {}},
+      {false, L"C:\\daten\0a.csv\0b.csv\0\0"s, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.buffer.begin(), row.buffer.end()));
+    EXPECT_EQ(TakeChosenPaths(row.accepted, row.buffer.data(), row.buffer.size()), row.paths);
+  }
+}
+
 }  // namespace
 }  // namespace hartmann::platform
