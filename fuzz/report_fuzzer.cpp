@@ -673,8 +673,8 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   } else {
     CheckKeys(read,
               {"strict", "encoding", "separator", "decimal", "quoted", "lines", "data_lines",
-               "heading_lines", "comment_lines", "blank_lines", "skipped_lines", "columns", "unit",
-               "skipped"},
+               "heading_lines", "comment_lines", "blank_lines", "skipped_lines", "footer_lines",
+               "columns", "unit", "remarks", "skipped"},
               "the lenient reading's keys");
     CheckKeys(Member(read, "columns"), {"x", "n", "s"}, "the columns' keys");
     for (const Json& skipped : Member(read, "skipped").items) {

@@ -62,11 +62,18 @@ std::string Read(const FileReport& r) {
   text += ",\"comment_lines\":" + std::to_string(d.comment_lines);
   text += ",\"blank_lines\":" + std::to_string(d.blank_lines);
   text += ",\"skipped_lines\":" + std::to_string(d.skipped_lines);
+  text += ",\"footer_lines\":" + std::to_string(d.footer_lines);
   text += ",\"columns\":{\"x\":" + column(d.x) + ",\"n\":" + column(d.n) + ",\"s\":" + column(d.s) +
           "}";
   text +=
       ",\"unit\":" + (d.unit == HeadingUnit::kNone ? std::string("null")
                                                    : "\"" + std::string(UnitKey(d.unit)) + "\"");
+  text += ",\"remarks\":[";
+  for (std::size_t k = 0; k < d.remarks.size(); ++k) {
+    if (k > 0) text += ",";
+    text += JsonString(d.remarks[k]);
+  }
+  text += "]";
   text += ",\"skipped\":[";
   const LabLineNotes& skipped = d.notes[static_cast<std::size_t>(LabLineKind::kSkipped)];
   for (std::size_t k = 0; k < skipped.first.size(); ++k) {

@@ -19,7 +19,7 @@ constexpr std::array<LabSeparator, 4> kCandidates = {LabSeparator::kTab, LabSepa
 
 bool IsNumeric(FieldShape shape) {
   return shape == FieldShape::kWhole || shape == FieldShape::kPointDecimal ||
-         shape == FieldShape::kCommaDecimal;
+         shape == FieldShape::kCommaDecimal || shape == FieldShape::kGroupedComma;
 }
 
 // A sample line split at one candidate separator.
@@ -153,6 +153,142 @@ int ResolveChoice(const std::string& text, const char* what, const std::vector<s
   return column;
 }
 
+// Calls take(word, as_written) for each word of a heading field: a run of letters (and of
+// bytes from 0x80, the letters beyond ASCII: µ, λ, Å …) between other characters, in lower
+// case (Folded) and as written.
+template <typename Take>
+void ForEachWord(std::string_view field, Take take) {
+  const std::string folded = Folded(field);
+  const auto is_word = [](char c) {
+    return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+  };
+  std::size_t k = 0;
+  while (k < folded.size()) {
+    if (!is_word(folded[k])) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < folded.size() && is_word(folded[end])) ++end;
+    take(std::string_view(folded).substr(k, end - k), field.substr(k, end - k));
+    k = end;
+  }
+}
+
+// The number of a sample line's field, with the points of a column of thousands separators
+// left out; kEmpty where the line has no such field.
+LabNumber SampleNumber(const SampleLine& line, const LabDialect& dialect, int column,
+                       std::vector<LabField>& fields) {
+  SplitLabFields(line.text, dialect.separator, fields);
+  const auto k = static_cast<std::size_t>(column);
+  if (k >= fields.size()) return LabNumber{0.0, LabNumberStatus::kEmpty};
+  return column < 64 && (dialect.grouped >> column & 1U) != 0
+             ? ReadGroupedNumber(fields[k].text)
+             : ReadLabNumber(fields[k].text, dialect.decimal_mark);
+}
+
+// Marks the columns of a decimal-comma file that write thousands separators ("4.046,56"):
+// those with such a number and no point of another kind ("4.046" beside it leaves open which
+// the points are). The reason when a column has both; empty else.
+std::string FindGroupedColumns(const std::vector<SampleLine>& sample,
+                               const std::vector<SplitLine>& lines, DialectFinding& finding,
+                               bool windows_1252) {
+  LabDialect& dialect = finding.dialect;
+  std::vector<LabField> fields;
+  for (int j = 0; j < dialect.columns && j < 64; ++j) {
+    std::size_t grouped = 0;
+    std::size_t other = 0;
+    const auto column = static_cast<std::size_t>(j);
+    for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+      if (!IsDataLine(lines[k]) || column >= lines[k].shapes.size()) continue;
+      if (lines[k].shapes[column] == FieldShape::kGroupedComma) {
+        if (grouped == 0) grouped = k + 1;
+        continue;
+      }
+      SplitLabFields(sample[k].text, dialect.separator, fields);
+      if (other == 0 && column < fields.size() &&
+          fields[column].text.find('.') != std::string_view::npos) {
+        other = k + 1;
+      }
+    }
+    if (grouped == 0) continue;
+    if (other != 0) {
+      return "Spalte " + std::to_string(j + 1) + " mit Punkten als Tausendertrennzeichen (" +
+             Quoted(sample[grouped - 1], windows_1252) + ") und Punkten anderer Art (" +
+             Quoted(sample[other - 1], windows_1252) +
+             "): unklar, welche Zahlen gemeint sind; die Tausenderpunkte weglassen";
+    }
+    dialect.grouped |= std::uint64_t{1} << j;
+    finding.remarks.push_back("Spalte " + std::to_string(j + 1) +
+                              " mit Punkten als Tausendertrennzeichen (" +
+                              Quoted(sample[grouped - 1], windows_1252) + ")");
+  }
+  return {};
+}
+
+// Whether the columns read as x and n look the other way round: every x within 1 to 4, as
+// indices of glass are, every n within a range of wavelengths (0.18 to 3 µm, 180 nm to
+// 30000 Å), and the x spread over a smaller ratio than the n (an index changes by percents
+// over a spectrum, a wavelength by tens of them; so x of 1 to 3 µm beside n of 1.4 to 1.5 do
+// not look swapped).
+bool LooksSwapped(const std::vector<SampleLine>& sample, const std::vector<SplitLine>& lines,
+                  const DialectFinding& finding) {
+  const LabDialect& dialect = finding.dialect;
+  std::vector<LabField> fields;
+  double x_low = 0.0;
+  double x_high = 0.0;
+  double n_low = 0.0;
+  double n_high = 0.0;
+  std::size_t pairs = 0;
+  for (std::size_t k = finding.first_data; k < sample.size(); ++k) {
+    if (!IsDataLine(lines[k])) continue;
+    const LabNumber x = SampleNumber(sample[k], dialect, dialect.x, fields);
+    const LabNumber n = SampleNumber(sample[k], dialect, dialect.n, fields);
+    if (x.status != LabNumberStatus::kNumber || n.status != LabNumberStatus::kNumber) continue;
+    if (pairs++ == 0) {
+      x_low = x_high = x.value;
+      n_low = n_high = n.value;
+    }
+    x_low = std::min(x_low, x.value);
+    x_high = std::max(x_high, x.value);
+    n_low = std::min(n_low, n.value);
+    n_high = std::max(n_high, n.value);
+  }
+  if (pairs < 2 || !(x_low >= 1.0 && x_high <= 4.0)) return false;
+  const bool wavelengths =
+      (n_low >= 0.18 && n_high <= 3.0) || (n_low >= 180.0 && n_high <= 30000.0);
+  return wavelengths && x_high / x_low < n_high / n_low;
+}
+
+// Numeric columns that are read as none of x, n and s: an uncertainty by its heading, when no
+// --columns chose, is a warning (the fit is unweighted, the user may have meant otherwise);
+// any other a remark.
+void DescribeUnusedColumns(const std::vector<int>& numeric_columns,
+                           const std::vector<std::string>& names, const ColumnChoice& choice,
+                           DialectFinding& finding) {
+  const LabDialect& dialect = finding.dialect;
+  const bool chosen = !choice.x.empty() || !choice.n.empty() || !choice.s.empty();
+  for (const int j : numeric_columns) {
+    if (j == dialect.x || j == dialect.n || j == dialect.s) continue;
+    const auto k = static_cast<std::size_t>(j);
+    const std::string name = k < names.size() ? NoteText(names[k]) : std::string{};
+    const std::string shown =
+        "Spalte " + std::to_string(j + 1) + (name.empty() ? "" : " („" + name + "“)");
+    if (!chosen && !name.empty() && RoleOfHeading(names[k]) == HeadingRole::kUncertainty) {
+      finding.warnings.push_back(
+          ReportWarning{"unused_column",
+                        shown +
+                            " nennt eine Unsicherheit und ist nicht verwendet (die Anpassung ist "
+                            "ungewichtet); mit --columns " +
+                            std::to_string(dialect.x + 1) + "," + std::to_string(dialect.n + 1) +
+                            "," + std::to_string(j + 1) + " gewichtet sie die Paare",
+                        {}});
+    } else {
+      finding.remarks.push_back(shown + " mit Zahlen nicht verwendet");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> HeadingFields(std::string_view heading_bytes, bool is_comment,
@@ -193,31 +329,48 @@ int ColumnOfName(const std::vector<std::string>& fields, std::string_view name) 
 }
 
 HeadingUnit UnitOfHeading(std::string_view field) {
-  // Words of letters (and µ or μ, which are no ASCII) between other characters.
-  const std::string folded = Folded(field);
   bool nm = false;
   bool um = false;
-  std::size_t k = 0;
-  while (k < folded.size()) {
-    const auto is_word = [](char c) {
-      return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-    };
-    if (!is_word(folded[k])) {
-      ++k;
-      continue;
-    }
-    std::size_t end = k;
-    while (end < folded.size() && is_word(folded[end])) ++end;
-    const std::string_view word = std::string_view(folded).substr(k, end - k);
+  bool angstrom = false;
+  ForEachWord(field, [&](std::string_view word, std::string_view as_written) {
     for (std::string_view unit : {"nm", "nanometer", "nanometre"}) nm = nm || word == unit;
     for (std::string_view unit :
          {"um", "µm", "μm", "micron", "microns", "mikrometer", "micrometer", "micrometre"}) {
       um = um || word == unit;
     }
-    k = end;
-  }
-  if (nm == um) return HeadingUnit::kNone;
-  return nm ? HeadingUnit::kNm : HeadingUnit::kUm;
+    // "A" only as a capital: a lower-case "a" is rather a word than the unit.
+    for (std::string_view unit : {"\xC3\xA5", "\xE2\x84\xAB", "\xC3\xA5ngstr\xC3\xB6m",
+                                  "angstr\xC3\xB6m", "angstrom", "\xC3\xA5ngstrom", "angstroem"}) {
+      angstrom = angstrom || word == unit;
+    }
+    angstrom = angstrom || as_written == "A";
+  });
+  if (nm + um + angstrom != 1) return HeadingUnit::kNone;
+  return nm ? HeadingUnit::kNm : (um ? HeadingUnit::kUm : HeadingUnit::kAngstrom);
+}
+
+HeadingRole RoleOfHeading(std::string_view field) {
+  bool wavelength = UnitOfHeading(field) != HeadingUnit::kNone;
+  bool index = false;
+  bool uncertainty = false;
+  ForEachWord(field, [&](std::string_view word, std::string_view) {
+    for (std::string_view name : {"u", "\xCF\x83", "sigma", "s", "unsicherheit", "fehler", "err",
+                                  "error", "dn", "\xCE\x94n", "\xCE\xB4n", "uncertainty", "std"}) {
+      uncertainty = uncertainty || word == name;
+    }
+    uncertainty = uncertainty || word.starts_with("unsicherheit") || word.starts_with("fehler");
+    for (std::string_view name : {"n", "brechzahl", "brechungsindex", "index", "refractive"}) {
+      index = index || word == name;
+    }
+    index = index || word.starts_with("brechzahl");
+    for (std::string_view name :
+         {"wellenl\xC3\xA4nge", "wellenlaenge", "\xCE\xBB", "lambda", "wavelength", "wl"}) {
+      wavelength = wavelength || word == name;
+    }
+  });
+  if (uncertainty) return HeadingRole::kUncertainty;
+  if (index) return HeadingRole::kIndex;
+  return wavelength ? HeadingRole::kWavelength : HeadingRole::kNone;
 }
 
 DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
@@ -292,7 +445,10 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
     if (!IsDataLine(lines[k])) continue;
     for (const FieldShape shape : lines[k].shapes) {
       if (shape == FieldShape::kPointDecimal && points++ == 0) first_point = k;
-      if (shape == FieldShape::kCommaDecimal && commas++ == 0) first_comma = k;
+      if ((shape == FieldShape::kCommaDecimal || shape == FieldShape::kGroupedComma) &&
+          commas++ == 0) {
+        first_comma = k;
+      }
     }
     whole_digits_only = whole_digits_only && lines[k].whole_digits_only;
     ++widths[lines[k].effective];
@@ -357,6 +513,12 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
     }
     if (numbers * 2 >= data) numeric_columns.push_back(j);
   }
+  if (dialect.decimal_mark == ',') {
+    if (std::string refusal = FindGroupedColumns(sample, lines, finding, windows_1252);
+        !refusal.empty()) {
+      return Refuse(refusal);
+    }
+  }
   std::string reason;
   int x = -1;
   int n = -1;
@@ -368,6 +530,31 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
         ResolveChoice(*text, what, names, have_heading, heading_shown, dialect.columns, reason);
     if (*column < 0) return Refuse(reason);
     finding.named_columns = finding.named_columns || !IsAllDigits(*text);
+  }
+  // A heading that names the wavelength and the index, in either order, says which is which.
+  bool roles_from_heading = false;
+  if (choice.x.empty() && choice.n.empty() && have_heading) {
+    int wavelength = -1;
+    int index = -1;
+    int wavelengths = 0;
+    int indices = 0;
+    for (const int j : numeric_columns) {
+      if (j == s || static_cast<std::size_t>(j) >= names.size()) continue;
+      const HeadingRole role = RoleOfHeading(names[static_cast<std::size_t>(j)]);
+      if (role == HeadingRole::kWavelength && wavelengths++ == 0) wavelength = j;
+      if (role == HeadingRole::kIndex && indices++ == 0) index = j;
+    }
+    if (wavelengths == 1 && indices == 1) {
+      roles_from_heading = true;
+      x = wavelength;
+      n = index;
+      if (x != numeric_columns[0] || n != numeric_columns[1]) {
+        finding.remarks.push_back(
+            "Spalten aus der Überschrift: x aus Spalte " + std::to_string(x + 1) + " („" +
+            NoteText(names[static_cast<std::size_t>(x)]) + "“), n aus Spalte " +
+            std::to_string(n + 1) + " („" + NoteText(names[static_cast<std::size_t>(n)]) + "“)");
+      }
+    }
   }
   for (int* column : {&x, &n}) {
     if (*column >= 0) continue;
@@ -407,6 +594,17 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
   dialect.x = x;
   dialect.n = n;
   dialect.s = s;
+  if (!roles_from_heading && choice.x.empty() && choice.n.empty() &&
+      LooksSwapped(sample, lines, finding)) {
+    finding.warnings.push_back(ReportWarning{
+        "columns_swapped",
+        "Spalten vertauscht? Spalte " + std::to_string(x + 1) +
+            " (x) liegt zwischen 1 und 4 wie Brechzahlen, Spalte " + std::to_string(n + 1) +
+            " (n) wie Wellenlängen; angepasst wie gelesen, mit --columns " + std::to_string(n + 1) +
+            "," + std::to_string(x + 1) + " getauscht",
+        {}});
+  }
+  DescribeUnusedColumns(numeric_columns, names, choice, finding);
   finding.ok = true;
   return finding;
 }

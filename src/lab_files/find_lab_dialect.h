@@ -20,6 +20,9 @@ struct LabDialect {
   int x = 0;        // the columns read, from 0; s -1 without uncertainties
   int n = 1;
   int s = -1;
+  // Bit j: column j (below 64) writes thousands separators ("4.046,56" in a decimal-comma
+  // file), its points left out when it is read.
+  std::uint64_t grouped = 0;
 };
 
 // A line of the file's beginning that is neither blank, nor a comment, nor an empty row: a
@@ -37,7 +40,9 @@ struct DialectFinding {
   std::int64_t heading_line = 0;  // the heading that names the columns (a heading line, or a
   std::string heading_bytes;      // comment line as numpy writes one); 0: none
   bool heading_is_comment = false;
-  bool named_columns = false;  // a column was chosen by its heading's name
+  bool named_columns = false;           // a column was chosen by its heading's name
+  std::vector<std::string> remarks;     // ReadDescription::remarks
+  std::vector<ReportWarning> warnings;  // ReadDescription::warnings
 };
 
 // Finds the dialect from the sample lines and the comment lines among them (both in file
@@ -55,7 +60,13 @@ std::vector<std::string> HeadingFields(std::string_view heading_bytes, bool is_c
 // names more than one.
 int ColumnOfName(const std::vector<std::string>& fields, std::string_view name);
 
-// The unit a heading field names: nm, µm (um, micron, Mikrometer …) or none.
+// The unit a heading field names: nm, µm (um, micron, Mikrometer …), Å (A, Angström …) or none.
 HeadingUnit UnitOfHeading(std::string_view field);
+
+// What a heading field names: the wavelength (Wellenlänge, λ, lambda, wavelength, or a unit),
+// the index (Brechzahl, n, Index, refractive), an uncertainty (u, σ, sigma, s, Unsicherheit,
+// Fehler, err, dn, Δn), or nothing of these. An uncertainty of n ("u_n") is no index.
+enum class HeadingRole { kNone, kWavelength, kIndex, kUncertainty };
+HeadingRole RoleOfHeading(std::string_view field);
 
 }  // namespace hartmann

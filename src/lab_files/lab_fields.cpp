@@ -169,6 +169,35 @@ LabNumber ReadLabNumber(std::string_view text, char decimal_mark) {
   return number;
 }
 
+bool IsGroupedCommaNumber(std::string_view text) {
+  text = Trimmed(text);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  std::size_t k = 0;
+  while (k < text.size() && IsDigit(text[k])) ++k;
+  if (k == 0 || k > 3) return false;
+  std::size_t groups = 0;
+  while (k + 4 <= text.size() && text[k] == '.' && IsDigit(text[k + 1]) && IsDigit(text[k + 2]) &&
+         IsDigit(text[k + 3])) {
+    k += 4;
+    ++groups;
+  }
+  if (groups == 0 || k + 1 >= text.size() || text[k] != ',') return false;
+  for (++k; k < text.size(); ++k) {
+    if (!IsDigit(text[k])) return false;
+  }
+  return true;
+}
+
+LabNumber ReadGroupedNumber(std::string_view text) {
+  if (text.find('.') == std::string_view::npos) return ReadLabNumber(text, ',');
+  if (!IsGroupedCommaNumber(text)) return LabNumber{0.0, LabNumberStatus::kGrouped};
+  std::string digits;
+  for (const char c : Trimmed(text)) {
+    if (c != '.') digits.push_back(c);
+  }
+  return ReadLabNumber(digits, ',');
+}
+
 FieldShape ShapeOfField(const LabField& field, LabSeparator separator) {
   if (Trimmed(field.text).empty()) return FieldShape::kEmpty;
   const bool point = field.text.find('.') != std::string_view::npos;
@@ -180,6 +209,10 @@ FieldShape ShapeOfField(const LabField& field, LabSeparator separator) {
   if (comma && (separator != LabSeparator::kComma || field.quoted) &&
       ReadLabNumber(field.text, ',').status == LabNumberStatus::kNumber) {
     return FieldShape::kCommaDecimal;
+  }
+  if (comma && point && (separator != LabSeparator::kComma || field.quoted) &&
+      IsGroupedCommaNumber(field.text)) {
+    return FieldShape::kGroupedComma;
   }
   return FieldShape::kText;
 }

@@ -24,15 +24,25 @@ bool SplitLabFields(std::string_view line, LabSeparator separator, std::vector<L
 
 // A field read as a number: one sign or none, digits with at most one decimal mark, an
 // exponent; the whole field, to the nearest double by fast_float.
-enum class LabNumberStatus { kNumber, kEmpty, kText, kOtherDecimal, kNamed, kOutOfRange };
+enum class LabNumberStatus { kNumber, kEmpty, kText, kOtherDecimal, kNamed, kOutOfRange, kGrouped };
 struct LabNumber {
   double value = 0.0;
   LabNumberStatus status = LabNumberStatus::kText;
 };
 LabNumber ReadLabNumber(std::string_view text, char decimal_mark);
 
+// "4.046,56" or "-12.345,6": a sign or none, one to three digits, groups of a point and three
+// digits, a decimal comma and digits. A column of a decimal-comma file whose numbers are so
+// written reads its points as thousands separators.
+bool IsGroupedCommaNumber(std::string_view text);
+
+// A field of such a column: without a point as ReadLabNumber with the decimal comma, with one
+// as the grouped number (its points left out); a point that groups no thousands is kGrouped.
+LabNumber ReadGroupedNumber(std::string_view text);
+
 // How a field reads before the file's decimal mark is known.
-enum class FieldShape { kEmpty, kText, kWhole, kPointDecimal, kCommaDecimal };
+// kGroupedComma: "4.046,56" (IsGroupedCommaNumber) where a decimal comma can be.
+enum class FieldShape { kEmpty, kText, kWhole, kPointDecimal, kCommaDecimal, kGroupedComma };
 FieldShape ShapeOfField(const LabField& field, LabSeparator separator);
 
 // Lines that hold no data whatever the dialect: only blanks; only blanks, separators and

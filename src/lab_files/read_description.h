@@ -20,12 +20,13 @@ struct ColumnChoice {
 
 enum class LabEncoding { kUtf8, kUtf8WithBom, kUtf16Le, kUtf16Be, kWindows1252 };
 enum class LabSeparator { kComma, kSemicolon, kTab, kBlanks };
-enum class HeadingUnit { kNone, kNm, kUm };
+enum class HeadingUnit { kNone, kNm, kUm, kAngstrom };
 
-// The kinds of lines that are no pair: skipped before or between the data, or a data line left
-// out because it does not read.
-enum class LabLineKind { kHeading, kComment, kBlank, kSkipped };
-inline constexpr std::size_t kLabLineKinds = 4;
+// The kinds of lines that are no pair: skipped before or between the data, a data line left
+// out because it does not read, and the lines after the last data line that hold no two numbers
+// (an instrument's footer).
+enum class LabLineKind { kHeading, kComment, kBlank, kSkipped, kFooter };
+inline constexpr std::size_t kLabLineKinds = 5;
 
 // Why a data line was left out.
 enum class SkipReason {
@@ -39,6 +40,7 @@ enum class SkipReason {
   kNamedValue,      // NaN or an infinity by name
   kOutOfRange,      // beyond the double range, or non-zero digits that read as 0
   kUnclosedQuote,   // a quote that is not closed on its line
+  kGrouping,        // a point in a column of thousands separators that groups no thousands
 };
 
 // Why an uncertainty cannot weigh its pair.
@@ -74,6 +76,7 @@ struct ReadDescription {
   std::int64_t comment_lines = 0;
   std::int64_t blank_lines = 0;
   std::int64_t skipped_lines = 0;  // data lines left out
+  std::int64_t footer_lines = 0;   // after the last data line, without two numbers
 
   UsedColumn x, n, s;
   std::int64_t heading_line = 0;          // the heading the columns' names come from; 0: none
@@ -86,6 +89,10 @@ struct ReadDescription {
   std::int64_t first_bad_uncertainty_line = 0;
   std::string first_bad_uncertainty_text;
   UncertaintyProblem first_bad_uncertainty = UncertaintyProblem::kNone;
+
+  // What the reading decided beyond the dialect (columns from the heading, columns not used,
+  // thousands separators), as sentences of the read notes.
+  std::vector<std::string> remarks;
 
   std::array<LabLineNotes, kLabLineKinds> notes;  // by LabLineKind
 

@@ -17,6 +17,8 @@ std::string_view WhatTheLineIs(LabLineKind kind, const LabNotedLine& noted) {
       return "leer";
     case LabLineKind::kSkipped:
       return SkipReasonText(noted.reason);
+    case LabLineKind::kFooter:
+      return "Fußzeile";
   }
   return {};
 }
@@ -75,6 +77,8 @@ std::string_view SkipReasonText(SkipReason reason) {
       return "Zahl außerhalb des Wertebereichs";
     case SkipReason::kUnclosedQuote:
       return "Anführungszeichen nicht geschlossen";
+    case SkipReason::kGrouping:
+      return "Punkt, der keine Tausender trennt, in einer Spalte mit Tausenderpunkten";
   }
   return {};
 }
@@ -107,8 +111,9 @@ std::string DescribeDialect(const ReadDescription& read) {
             std::to_string(read.heading_line) + " („" + read.heading_text + "“)";
   }
   if (read.unit != HeadingUnit::kNone) {
-    text += read.unit == HeadingUnit::kNm ? ", Einheit nm aus der Kopfzeile"
-                                          : ", Einheit µm aus der Kopfzeile";
+    text += read.unit == HeadingUnit::kNm   ? ", Einheit nm aus der Kopfzeile"
+            : read.unit == HeadingUnit::kUm ? ", Einheit µm aus der Kopfzeile"
+                                            : ", Einheit Å aus der Kopfzeile";
   }
   return text;
 }
@@ -134,6 +139,10 @@ std::vector<std::string> DescribeLineNotes(const ReadDescription& read) {
                     (c == 1 ? " ausgelassen, die sich nicht lesen lässt"
                             : " ausgelassen, die sich nicht lesen lassen"));
   }
+  if (const std::int64_t c = count(LabLineKind::kFooter); c > 0) {
+    lines.push_back(Counted(c, "Fußzeile", "Fußzeilen") +
+                    " nach der letzten Datenzeile übergangen");
+  }
   for (std::size_t kind = 0; kind < kLabLineKinds; ++kind) {
     for (const LabNotedLine& noted : notes[kind].first) {
       lines.push_back("Zeile " + std::to_string(noted.line) + " („" + noted.text +
@@ -150,6 +159,7 @@ std::vector<std::string> DescribeLineNotes(const ReadDescription& read) {
     }
     lines.push_back(line);
   }
+  lines.insert(lines.end(), read.remarks.begin(), read.remarks.end());
   return lines;
 }
 
@@ -195,6 +205,8 @@ std::string_view UnitKey(HeadingUnit unit) {
       return "nm";
     case HeadingUnit::kUm:
       return "um";
+    case HeadingUnit::kAngstrom:
+      return "A";
   }
   return {};
 }
@@ -209,6 +221,8 @@ std::string_view LineKindKey(LabLineKind kind) {
       return "blank";
     case LabLineKind::kSkipped:
       return "skipped";
+    case LabLineKind::kFooter:
+      return "footer";
   }
   return {};
 }
@@ -235,6 +249,8 @@ std::string_view SkipReasonKey(SkipReason reason) {
       return "out-of-range";
     case SkipReason::kUnclosedQuote:
       return "unclosed-quote";
+    case SkipReason::kGrouping:
+      return "grouping";
   }
   return {};
 }

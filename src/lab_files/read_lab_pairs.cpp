@@ -113,6 +113,10 @@ struct LabReading {
   std::string first_bad_uncertainty_bytes;
   std::vector<FastPart> parts;  // the pieces of a large fill (ReadFastLines)
   std::size_t prepared = 0;     // the slots of the table whose pages are set up
+  // The lines left out since the last pair that hold fewer than two numbers: a footer when no
+  // pair follows them, else lines that do not read. The first few are kept.
+  std::int64_t pending_count = 0;
+  std::vector<LabNotedLine> pending;
 };
 
 // Slots have their pages set up this many at a time as the reading comes near them.
@@ -192,7 +196,26 @@ void NoteLine(LabReading& reading, LabLineKind kind, std::int64_t line, std::str
     case LabLineKind::kSkipped:
       ++read.skipped_lines;
       break;
+    case LabLineKind::kFooter:
+      ++read.footer_lines;
+      break;
   }
+}
+
+// The lines left out since the last pair, once it is known whether a pair follows them: lines
+// that do not read, or the file's footer.
+void SettlePending(LabReading& reading, LabLineKind kind) {
+  for (const LabNotedLine& noted : reading.pending) {
+    NoteLine(reading, kind, noted.line, noted.text,
+             kind == LabLineKind::kSkipped ? noted.reason : SkipReason::kNone);
+  }
+  const auto rest = reading.pending_count - static_cast<std::int64_t>(reading.pending.size());
+  reading.read->notes[static_cast<std::size_t>(kind)].count += rest;
+  (kind == LabLineKind::kSkipped ? reading.read->skipped_lines : reading.read->footer_lines) +=
+      rest;
+  if (kind == LabLineKind::kFooter) reading.read->data_lines -= reading.pending_count;
+  reading.pending.clear();
+  reading.pending_count = 0;
 }
 
 inline void AppendPair(LabReading& reading, std::int64_t line, double x, double n) {
@@ -220,6 +243,8 @@ SkipReason ReasonOf(LabNumberStatus status) {
       return SkipReason::kNamedValue;
     case LabNumberStatus::kOutOfRange:
       return SkipReason::kOutOfRange;
+    case LabNumberStatus::kGrouped:
+      return SkipReason::kGrouping;
   }
   return SkipReason::kText;
 }
@@ -238,6 +263,19 @@ bool ReadsAtOtherSeparator(LabReading& reading, std::string_view text) {
     if (numbers >= 2) return true;
   }
   return false;
+}
+
+// Whether a line holds two numbers at the file's separator (with its decimal mark): a line
+// without them after the last pair is the file's footer.
+bool HoldsTwoNumbers(LabReading& reading, std::string_view text) {
+  SplitLabFields(text, reading.dialect.separator, reading.fields);
+  int numbers = 0;
+  for (const LabField& field : reading.fields) {
+    numbers += ReadLabNumber(field.text, reading.dialect.decimal_mark).status ==
+                   LabNumberStatus::kNumber ||
+               IsGroupedCommaNumber(field.text);
+  }
+  return numbers >= 2;
 }
 
 void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text) {
@@ -259,8 +297,10 @@ void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text)
       // A field that is there and is no number tells more than a field missing behind it.
       const auto read_field = [&](int column) {
         const auto k = static_cast<std::size_t>(column);
-        return k < fields.size() ? ReadLabNumber(fields[k].text, dialect.decimal_mark)
-                                 : LabNumber{0.0, LabNumberStatus::kEmpty};
+        if (k >= fields.size()) return LabNumber{0.0, LabNumberStatus::kEmpty};
+        return column < 64 && (dialect.grouped >> column & 1U) != 0
+                   ? ReadGroupedNumber(fields[k].text)
+                   : ReadLabNumber(fields[k].text, dialect.decimal_mark);
       };
       x = read_field(dialect.x);
       n = read_field(dialect.n);
@@ -298,9 +338,16 @@ void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text)
     if (ReadsAtOtherSeparator(reading, text)) reason = SkipReason::kOtherSeparator;
   }
   if (reason != SkipReason::kNone) {
-    NoteLine(reading, LabLineKind::kSkipped, line, text, reason);
+    if (HoldsTwoNumbers(reading, text)) {
+      if (reading.pending_count != 0) SettlePending(reading, LabLineKind::kSkipped);
+      NoteLine(reading, LabLineKind::kSkipped, line, text, reason);
+    } else if (reading.pending_count++ < static_cast<std::int64_t>(LabLineNotes::kLinesKept)) {
+      reading.pending.push_back(
+          LabNotedLine{line, std::string(text.substr(0, kKeptBytes)), reason});
+    }
     return;
   }
+  if (reading.pending_count != 0) SettlePending(reading, LabLineKind::kSkipped);
   AppendPair(reading, line, x.value, n.value);
   if (dialect.s >= 0) reading.table->s.push_back(s);
 }
@@ -533,6 +580,9 @@ void ReadFastLines(LabReading& reading, char separator) {
     table.x.resize(taken);
     table.n.resize(taken);
   }
+  if (line != reading.in.number && reading.pending_count != 0) {
+    SettlePending(reading, LabLineKind::kSkipped);
+  }
   reading.in.number = line;
   ConsumeBytes(reading.in.reader, static_cast<std::size_t>(p - begin));
 }
@@ -642,7 +692,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
                          : dialect.separator == LabSeparator::kTab       ? '\t'
                                                                          : ' ';
   const bool fast = dialect.x == 0 && dialect.n == 1 && dialect.s < 0 && dialect.columns == 2 &&
-                    dialect.decimal_mark != separator;
+                    dialect.decimal_mark != separator && dialect.grouped == 0;
   while (more) {
     if (fast && !in.pending_cr && !AtEnd(in.reader)) ReadFastLines(reading, separator);
     if (!NextLine(in, text)) break;
@@ -651,6 +701,7 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   if (ReadFailed(in.reader, reason) || !LooksLikeText(in.reader, reason)) {
     return LoadFailure(std::move(reason));
   }
+  if (reading.pending_count != 0) SettlePending(reading, LabLineKind::kFooter);
 
   // What was found, in words of the file's encoding.
   read.lines = in.number;
@@ -662,6 +713,8 @@ LoadStatus ReadLab(const std::u16string& path, const ColumnChoice& choice, PairT
   }
   read.first_bad_uncertainty_text =
       NoteText(TextAsUtf8(reading.first_bad_uncertainty_bytes, windows_1252));
+  read.remarks = finding.remarks;
+  read.warnings = finding.warnings;
   read.separator = dialect.separator;
   read.decimal_mark = dialect.decimal_mark;
   read.quoted = dialect.quoted;

@@ -660,3 +660,294 @@ TEST(ReadLabPairs, FilesWithShorterLinesLaterGrowTheirTable) {
 
 }  // namespace
 }  // namespace hartmann
+
+namespace hartmann {
+namespace {
+
+// Six lines of a flint glass in nm, as n;λ or λ;n with a decimal comma.
+const std::vector<std::string> kFlint = {"404,66;1,64210", "435,83;1,63240", "486,13;1,62250",
+                                         "546,07;1,61890", "587,56;1,61480", "656,27;1,61260"};
+
+std::vector<std::string> Swapped(const std::vector<std::string>& lines) {
+  std::vector<std::string> swapped;
+  for (const std::string& line : lines) {
+    const std::size_t mark = line.find(';');
+    swapped.push_back(line.substr(mark + 1) + ";" + line.substr(0, mark));
+  }
+  return swapped;
+}
+
+std::vector<std::string> With(std::vector<std::string> lines, const std::vector<std::string>& more,
+                              bool before) {
+  lines.insert(before ? lines.begin() : lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+std::string Codes(const ReadDescription& read) {
+  std::string codes;
+  for (const ReportWarning& warning : read.warnings)
+    codes += (codes.empty() ? "" : " ") + warning.code;
+  return codes;
+}
+
+// Each mistake a lab's file has, beside its clean twin: the columns read, the warnings' codes,
+// the remarks and the footer; the twin reads without a warning.
+TEST(ReadLabPairs, TheMistakesOfALabFileAreNamedAndItsCleanTwinIsNot) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    ColumnChoice columns;
+    int x, n;                       // the columns read, from 1
+    double first_x;                 // the first pair's x
+    std::string codes;              // the warnings' codes, in order
+    std::string remark;             // a part of the one remark; empty: none
+    std::string warning_part = {};  // a part of the first warning's text
+    std::int64_t footer_lines = 0;
+    std::int64_t skipped_lines = 0;
+  };
+  const std::vector<Row> rows = {
+      {"n first, named so",
+       Lines(With(Swapped(kFlint), {"Brechzahl n;Wellenlänge / nm"}, true)),
+       {},
+       2,
+       1,
+       404.66,
+       "",
+       "Spalten aus der Überschrift: x aus Spalte 2 („Wellenlänge / nm“), n aus Spalte 1 "
+       "(„Brechzahl n“)"},
+      {"its twin, λ first",
+       Lines(With(kFlint, {"Wellenlänge / nm;Brechzahl n"}, true)),
+       {},
+       1,
+       2,
+       404.66,
+       "",
+       ""},
+      {"n first, λ by its unit",
+       Lines(With(Swapped(kFlint), {"index;nm"}, true)),
+       {},
+       2,
+       1,
+       404.66,
+       "",
+       "Spalten aus der Überschrift"},
+      {"n first, λ and refractive index in English",
+       Lines(With(Swapped(kFlint), {"refractive index;wavelength"}, true)),
+       {},
+       2,
+       1,
+       404.66,
+       "",
+       "Spalten aus der Überschrift"},
+      {"n first, no heading",
+       Lines(Swapped(kFlint)),
+       {},
+       1,
+       2,
+       1.6421,
+       "columns_swapped",
+       "",
+       "--columns 2,1"},
+      {"n first, a heading that names neither",
+       Lines(With(Swapped(kFlint), {"a;b"}, true)),
+       {},
+       1,
+       2,
+       1.6421,
+       "columns_swapped",
+       "",
+       "--columns 2,1"},
+      {"n first, chosen so", Lines(Swapped(kFlint)), {"2", "1", ""}, 2, 1, 404.66, "", ""},
+      {"its twin, no heading", Lines(kFlint), {}, 1, 2, 404.66, "", ""},
+      {"n first in µm",
+       Lines({"1.6421 0.40466", "1.6324 0.43583", "1.6225 0.48613"}),
+       {},
+       1,
+       2,
+       1.6421,
+       "columns_swapped",
+       ""},
+      {"its twin: infrared µm, x within 1 to 4 too",
+       Lines({"1.0 1.4504", "1.5 1.4446", "2.0 1.4381", "2.5 1.4298"}),
+       {},
+       1,
+       2,
+       1.0,
+       "",
+       ""},
+      {"thousands separators in Å",
+       Lines({"Wellenlänge (Å);n", "4.046,56;1,64210", "4.358,3;1,63240", "4.861,3;1,62250",
+              "5.460,7;1,61890", "656,3;1,61260"}),
+       {},
+       1,
+       2,
+       4046.56,
+       "",
+       "Spalte 1 mit Punkten als Tausendertrennzeichen (Zeile 2"},
+      {"its twin without them",
+       Lines({"Wellenlänge (Å);n", "4046,56;1,64210", "4358,3;1,63240", "4861,3;1,62250",
+              "5460,7;1,61890", "656,3;1,61260"}),
+       {},
+       1,
+       2,
+       4046.56,
+       "",
+       ""},
+      {"an uncertainty not used",
+       Lines({"lambda_nm;n;u_n", "404,66;1,64210;0,00002", "435,83;1,63240;0,00003",
+              "486,13;1,62250;0,00002"}),
+       {},
+       1,
+       2,
+       404.66,
+       "unused_column",
+       "",
+       "--columns 1,2,3"},
+      {"its twin, the uncertainty used",
+       Lines({"lambda_nm;n;u_n", "404,66;1,64210;0,00002", "435,83;1,63240;0,00003",
+              "486,13;1,62250;0,00002"}),
+       {"", "", "3"},
+       1,
+       2,
+       404.66,
+       "",
+       ""},
+      {"an uncertainty named σ behind n first",
+       Lines({"n;λ/nm;σ", "1,64210;404,66;0,00002", "1,63240;435,83;0,00003",
+              "1,62250;486,13;0,00002"}),
+       {},
+       2,
+       1,
+       404.66,
+       "unused_column",
+       "Spalten aus der Überschrift",
+       "--columns 2,1,3"},
+      {"another column not used",
+       Lines({"lambda;n;T", "404,66;1,64210;20,1", "435,83;1,63240;20,2", "486,13;1,62250;20,1"}),
+       {},
+       1,
+       2,
+       404.66,
+       "",
+       "Spalte 3 („T“) mit Zahlen nicht verwendet"},
+      {"an instrument's footer",
+       Lines(With(kFlint, {"Ende der Messung", "Summe: 6 Werte"}, false)),
+       {},
+       1,
+       2,
+       404.66,
+       "",
+       "",
+       "",
+       2,
+       0},
+      {"a line that does not read before the end stays one",
+       Lines(With(With(kFlint, {"n. a.;1,6"}, false), {"700,0;1,61100"}, false)),
+       {},
+       1,
+       2,
+       404.66,
+       "",
+       "",
+       "",
+       0,
+       1},
+      {"a last line with two numbers that does not read is no footer",
+       Lines(With(kFlint, {"700,0;1,61100;3;4"}, false)),
+       {},
+       1,
+       2,
+       404.66,
+       "",
+       "",
+       "",
+       0,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PairTable table;
+    ReadDescription read;
+    const LoadStatus status = ReadLabPairs(testing::WriteTempFile("lab_mistake.csv", row.bytes),
+                                           row.columns, table, read);
+    ASSERT_TRUE(status.ok) << Utf8(status.reason);
+    EXPECT_EQ(read.x.number, row.x);
+    EXPECT_EQ(read.n.number, row.n);
+    ASSERT_FALSE(table.x.empty());
+    EXPECT_EQ(table.x[0], row.first_x);
+    EXPECT_EQ(Codes(read), row.codes);
+    if (!row.warning_part.empty()) {
+      ASSERT_FALSE(read.warnings.empty());
+      EXPECT_NE(read.warnings[0].text.find(row.warning_part), std::string::npos)
+          << read.warnings[0].text;
+    }
+    for (const ReportWarning& warning : read.warnings) EXPECT_TRUE(warning.lines.empty());
+    if (row.remark.empty()) {
+      EXPECT_TRUE(read.remarks.empty()) << read.remarks[0];
+    } else {
+      ASSERT_EQ(read.remarks.size(), 1u);
+      EXPECT_NE(read.remarks[0].find(row.remark), std::string::npos) << read.remarks[0];
+    }
+    EXPECT_EQ(read.footer_lines, row.footer_lines);
+    EXPECT_EQ(read.skipped_lines, row.skipped_lines);
+    EXPECT_EQ(read.data_lines, static_cast<std::int64_t>(table.x.size()) + read.skipped_lines);
+  }
+}
+
+// A column of thousands separators whose points are not all of that kind is refused: which
+// number "4.046" is cannot be told beside "4.358,3".
+TEST(ReadLabPairs, ThousandsSeparatorsThatLeaveTheNumbersOpenAreRefused) {
+  PairTable table;
+  ReadDescription read;
+  std::vector<std::string> mixed = {"4.358,3;1,63240", "4.046;1,64210"};
+  for (int k = 0; k < 10; ++k) mixed.push_back("4.861,3;1,62250");
+  const LoadStatus status =
+      ReadLabPairs(testing::WriteTempFile("lab_grouping.csv", Lines(mixed)), {}, table, read);
+  ASSERT_FALSE(status.ok);
+  EXPECT_EQ(Utf8(status.reason),
+            "Spalte 1 mit Punkten als Tausendertrennzeichen (Zeile 1: „4.358,3;1,63240“) und "
+            "Punkten anderer Art (Zeile 2: „4.046;1,64210“): unklar, welche Zahlen gemeint "
+            "sind; die Tausenderpunkte weglassen");
+  // Beyond the lines the dialect is found from, such a point leaves its line out.
+  std::vector<std::string> lines;
+  for (int k = 0; k < 150; ++k) lines.push_back("4.046,5;1,6421");
+  lines.push_back("4.04;1,6421");
+  lines.push_back("40.465,1;1,6421");
+  ASSERT_TRUE(
+      ReadLabPairs(testing::WriteTempFile("lab_grouping_late.csv", Lines(lines)), {}, table, read)
+          .ok);
+  EXPECT_EQ(table.x.size(), 151u);
+  EXPECT_EQ(table.x[150], 40465.1);
+  const LabLineNotes& skipped = read.notes[static_cast<std::size_t>(LabLineKind::kSkipped)];
+  ASSERT_EQ(skipped.first.size(), 1u);
+  EXPECT_EQ(skipped.first[0].line, 151);
+  EXPECT_EQ(skipped.first[0].reason, SkipReason::kGrouping);
+}
+
+// A footer after a long file, read on all cores, and a long run of lines without numbers that
+// pairs follow: only the lines after the last pair are the footer, each counted once.
+TEST(ReadLabPairs, FootersAfterManyPairs) {
+  std::string bytes;
+  for (int k = 0; k < 400000; ++k)
+    bytes += std::to_string(400 + k % 300) + ";1,6" + std::to_string(k % 10) + "\n";
+  const std::string middle = "--\n--\n--\n--\n--\n--\n--\n";
+  bytes += middle;
+  for (int k = 0; k < 400000; ++k) bytes += "500;1,61\n";
+  bytes += "Ende\nGerät 7\n";
+  PairTable table;
+  ReadDescription read;
+  ASSERT_TRUE(
+      ReadLabPairs(testing::WriteTempFile("lab_footer_long.csv", bytes), {}, table, read).ok);
+  EXPECT_EQ(table.x.size(), 800000u);
+  EXPECT_EQ(read.skipped_lines, 7);
+  EXPECT_EQ(read.footer_lines, 2);
+  EXPECT_EQ(read.data_lines, 800007);
+  const LabLineNotes& footer = read.notes[static_cast<std::size_t>(LabLineKind::kFooter)];
+  ASSERT_EQ(footer.first.size(), 2u);
+  EXPECT_EQ(footer.first[0].line, 800008);
+  EXPECT_EQ(footer.first[1].text, "Gerät 7");
+  EXPECT_EQ(read.notes[static_cast<std::size_t>(LabLineKind::kSkipped)].count, 7);
+}
+
+}  // namespace
+}  // namespace hartmann
