@@ -150,8 +150,10 @@ std::string TakeValue(std::string_view name, const std::string& value, CommandLi
       o.unit = UnitChoice::kNanometre;
     } else if (value == "um") {
       o.unit = UnitChoice::kMicrometre;
+    } else if (value == "A" || value == "Å") {
+      o.unit = UnitChoice::kAngstrom;
     } else {
-      return "unbekannte Einheit " + Quoted(value) + " (nm oder um)";
+      return "unbekannte Einheit " + Quoted(value) + " (nm, um oder A)";
     }
   } else if (name == "iterations" || name == "max-iterations") {
     const auto count = ParseCount(value);

@@ -51,7 +51,7 @@ std::string HelpText() {
          "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n" +
          compare +
          "  --at LISTE             n ± Fehler bei x, Linien i h g F' F e d D C' C r s t\n"
-         "  --unit nm|um           Einheit von x (Vorgabe: aus Kopfzeile oder Daten)\n"
+         "  --unit nm|um|A         Einheit von x (Vorgabe: aus Kopfzeile oder Daten)\n"
          "  --residuals            jedes Paar mit angepasstem n und Residuum auflisten\n"
          "                         (mit --format csv: eine Zeile je Paar statt je Datei)\n"
          "  --iterations N         genau N Iterationen, ohne Konvergenztest\n"

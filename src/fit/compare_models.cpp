@@ -306,8 +306,8 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
   LeastSquaresOptions fit_options;
   fit_options.max_iterations = options.max_iterations;
 
-  // Hartmann's formula in the file's unit; the others in µm (nm: x_scale 0.001).
-  const double scale = unit == XUnit::kNanometre ? 0.001 : 1.0;
+  // Hartmann's formula in the file's unit; the others in µm (nm: x_scale 0.001, Å 0.0001).
+  const double scale = MicrometresPerUnit(unit);
   const FitData in_file_unit{data.x, data.n, data.sigma, 1.0};
   const FitData in_micrometres{data.x, data.n, data.sigma, scale};
   const SampleLadder ladder = MakeSampleLadder(data, order, options.subsample, scale);

@@ -111,7 +111,9 @@ void ComputeDerived(FileReport& r, const ReportOptions& options) {
   r.data = SummarizeData(r.source, r.parameters, r.has_fit);
   r.unit = FindUnitOfX(options.unit, r.data, r.pairs > 0);
   if (options.unit == UnitChoice::kGuess && r.lenient && r.read.unit != HeadingUnit::kNone) {
-    r.unit.unit = r.read.unit == HeadingUnit::kNm ? XUnit::kNanometre : XUnit::kMicrometre;
+    r.unit.unit = r.read.unit == HeadingUnit::kNm   ? XUnit::kNanometre
+                  : r.read.unit == HeadingUnit::kUm ? XUnit::kMicrometre
+                                                    : XUnit::kAngstrom;
     r.unit.guessed = false;
     r.unit.from_heading = true;
   }

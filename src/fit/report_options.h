@@ -15,7 +15,7 @@ enum class ReportFormat { kText, kJson, kCsv, kHtml };
 enum class CsvDialect { kRfc4180, kExcelDe };
 
 // The unit of x: given on the command line, or left to be guessed from the data.
-enum class UnitChoice { kGuess, kNanometre, kMicrometre };
+enum class UnitChoice { kGuess, kNanometre, kMicrometre, kAngstrom };
 
 // One --at position: a number in the unit of x, or a Fraunhofer line by its letter.
 struct AtPosition {

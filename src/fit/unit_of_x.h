@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "fit/data_summary.h"
@@ -8,7 +9,7 @@
 
 namespace hartmann {
 
-enum class XUnit { kUnknown, kNanometre, kMicrometre };
+enum class XUnit { kUnknown, kNanometre, kMicrometre, kAngstrom };
 
 struct UnitOfX {
   XUnit unit = XUnit::kUnknown;
@@ -26,6 +27,16 @@ UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs);
 
 // The wavelength of a line in the unit of x.
 double LineInUnit(const FraunhoferLine& line, XUnit unit);
+
+// The wavelength of a line in Å as the catalogues' nm would be written in Å: "5875.618".
+std::string LineInAngstromText(const FraunhoferLine& line);
+
+// The range of wavelengths of glass data in a unit ([180, 3000] nm), as the report says it
+// ("180 und 3000"); x times this is the wavelength in µm (0.001 for nm).
+double LowestWavelength(XUnit unit);
+double HighestWavelength(XUnit unit);
+std::string_view WavelengthRangeText(XUnit unit);
+double MicrometresPerUnit(XUnit unit);
 
 // "nm", "µm" (text) and "nm", "um" (JSON, CSV).
 std::string_view UnitText(XUnit unit);

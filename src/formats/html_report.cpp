@@ -295,8 +295,7 @@ void WriteUnitAndRange(const FileReport& r, ReportOutput& out) {
     text = "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)";
   } else if (r.unit.guessed) {
     text = "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
-           (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
-           "; sonst --unit angeben)";
+           std::string(WavelengthRangeText(r.unit.unit)) + "; sonst --unit angeben)";
   } else {
     text = "Einheit von x: " + unit + " (--unit)";
   }
@@ -317,8 +316,9 @@ std::string IndexLabel(const FileReport& r, const AtResult& at) {
 std::string LinePlace(const FileReport& r, const AtResult& at) {
   if (at.position.line.empty()) return "";
   const auto line = FindFraunhoferLine(at.position.line);
-  const std::string x =
-      r.unit.unit == XUnit::kNanometre ? std::string(line->written) : ShortestDouble(at.x);
+  const std::string x = r.unit.unit == XUnit::kNanometre  ? std::string(line->written)
+                        : r.unit.unit == XUnit::kAngstrom ? LineInAngstromText(*line)
+                                                          : ShortestDouble(at.x);
   return x + UnitSuffix(r) + ", " + std::string(line->source);
 }
 

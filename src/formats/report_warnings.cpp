@@ -37,7 +37,7 @@ std::string RangeText(double low, double high) {
           "unit_contradicted",
           std::string("--unit ") + std::string(UnitKey(r.unit.unit)) +
               " passt nicht zu den Daten: kein x liegt zwischen " +
-              (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
+              std::string(WavelengthRangeText(r.unit.unit)) +
               (r.unit.likely == XUnit::kUnknown
                    ? ""
                    : std::string("; die Daten sehen nach ") + std::string(UnitText(r.unit.likely)) +

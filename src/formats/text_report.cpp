@@ -166,8 +166,7 @@ void WriteUnit(const FileReport& r, ReportOutput& out) {
     Line(out, "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)");
   } else if (r.unit.guessed) {
     Line(out, "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
-                  (r.unit.unit == XUnit::kNanometre ? "180 und 3000" : "0.18 und 3") +
-                  "; sonst --unit angeben)");
+                  std::string(WavelengthRangeText(r.unit.unit)) + "; sonst --unit angeben)");
   } else {
     Line(out, "Einheit von x: " + unit + " (--unit)");
   }
@@ -188,8 +187,9 @@ std::string IndexLine(const FileReport& r, const AtResult& at, std::size_t width
   if (!at.position.line.empty()) {
     // A line's wavelength as the catalogues write it in nm; in um the value divided by 1000.
     const auto line = FindFraunhoferLine(at.position.line);
-    const std::string x =
-        r.unit.unit == XUnit::kNanometre ? std::string(line->written) : ShortestDouble(at.x);
+    const std::string x = r.unit.unit == XUnit::kNanometre  ? std::string(line->written)
+                          : r.unit.unit == XUnit::kAngstrom ? LineInAngstromText(*line)
+                                                            : ShortestDouble(at.x);
     where = "  (" + x + UnitSuffix(r) + ", " + std::string(line->source) + ")";
   }
   return Padded(IndexLabel(r, at), width) + " = " + ValueWithError(at.n.value, at.n.error, false) +

@@ -32,7 +32,7 @@ USAGE_ERRORS = [
     (["--report", "--", "--plot"], None),  # after -- a name is a file: no usage error
     (["--report", "x.csv", "--at"], "--at braucht einen Wert"),
     (["--report", "--format", "XML", "x.csv"], "unbekanntes Format „XML“ (text, json, csv oder html)"),
-    (["--report", "--unit", "µm", "x.csv"], "unbekannte Einheit „µm“ (nm oder um)"),
+    (["--report", "--unit", "µm", "x.csv"], "unbekannte Einheit „µm“ (nm, um oder A)"),
     (["--report", "--iterations=1.5", "x.csv"],
      "--iterations braucht eine ganze Zahl ab 1, nicht „1.5“"),
     (["--report", "--at", "d;F", "x.csv"],

@@ -74,7 +74,7 @@ TEST(CommandLine, UsageErrorsNameTheProblem) {
       {Words({u"--report", u"--format"}), "--format braucht einen Wert"},
       {Words({u"--report", u"--format", u"xml", u"x"}),
        "unbekanntes Format „xml“ (text, json, csv oder html)"},
-      {Words({u"--report", u"--unit=mm", u"x"}), "unbekannte Einheit „mm“ (nm oder um)"},
+      {Words({u"--report", u"--unit=mm", u"x"}), "unbekannte Einheit „mm“ (nm, um oder A)"},
       {Words({u"--report", u"--iterations", u"0", u"x"}),
        "--iterations braucht eine ganze Zahl ab 1, nicht „0“"},
       {Words({u"--report", u"--max-iterations=-3", u"x"}),
