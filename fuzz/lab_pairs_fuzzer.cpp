@@ -69,7 +69,8 @@ void CheckReading(const Reading& reading) {
   }
   const auto pairs = static_cast<std::int64_t>(table.x.size());
   Check(read.data_lines == pairs + read.skipped_lines, "data lines are pairs and skipped lines");
-  Check(read.lines == read.heading_lines + read.comment_lines + read.blank_lines + read.data_lines,
+  Check(read.lines == read.heading_lines + read.comment_lines + read.blank_lines + read.data_lines +
+                          read.footer_lines,
         "every line is of one kind");
   std::int64_t last = 0;
   for (std::int64_t k = 0; k < pairs; ++k) {
@@ -86,6 +87,34 @@ void CheckReading(const Reading& reading) {
   }
   Check(ValidText(read.heading_text) && ValidText(read.x.heading) && ValidText(read.n.heading),
         "the heading's texts are valid UTF-8");
+  // A footer stands after the last pair: no pair, nor a line left out, follows its lines.
+  const hartmann::LabLineNotes& footer =
+      read.notes[static_cast<std::size_t>(hartmann::LabLineKind::kFooter)];
+  Check(footer.count == read.footer_lines, "the footer's lines are counted once");
+  if (!footer.first.empty()) {
+    Check(pairs == 0 || hartmann::LineOfPair(table, pairs - 1) < footer.first[0].line,
+          "a footer follows the last pair");
+    for (const hartmann::LabNotedLine& skipped :
+         read.notes[static_cast<std::size_t>(hartmann::LabLineKind::kSkipped)].first) {
+      Check(skipped.line < footer.first[0].line, "a footer follows every line left out");
+    }
+  }
+  for (const std::string& remark : read.remarks) Check(ValidText(remark), "a remark is UTF-8");
+  for (const ReportWarning& warning : read.warnings) {
+    Check(warning.code == "columns_swapped" || warning.code == "unused_column",
+          "a reading's warning has a known code");
+    Check(ValidText(warning.text) && !warning.text.empty(), "a warning's text is UTF-8");
+  }
+}
+
+bool SameWarnings(const hartmann::ReadDescription& a, const hartmann::ReadDescription& b) {
+  if (a.warnings.size() != b.warnings.size() || a.remarks != b.remarks) return false;
+  for (std::size_t k = 0; k < a.warnings.size(); ++k) {
+    if (a.warnings[k].code != b.warnings[k].code || a.warnings[k].text != b.warnings[k].text) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -107,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "short reads give the same pairs");
   Check(full.read.lines == short_reads.read.lines &&
             full.read.skipped_lines == short_reads.read.skipped_lines &&
+            full.read.footer_lines == short_reads.read.footer_lines &&
+            SameWarnings(full.read, short_reads.read) &&
             full.read.encoding == short_reads.read.encoding,
         "short reads give the same description");
   return 0;
