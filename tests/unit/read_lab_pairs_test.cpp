@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -947,6 +949,102 @@ TEST(ReadLabPairs, FootersAfterManyPairs) {
   EXPECT_EQ(footer.first[0].line, 800008);
   EXPECT_EQ(footer.first[1].text, "Gerät 7");
   EXPECT_EQ(read.notes[static_cast<std::size_t>(LabLineKind::kSkipped)].count, 7);
+}
+
+}  // namespace
+}  // namespace hartmann
+
+namespace hartmann {
+namespace {
+
+// n of a glass by its Sellmeier formula (λ in µm), coefficients from the makers' data sheets.
+struct Glass {
+  const char* name;
+  double b1, b2, b3, c1, c2, c3;
+  double lowest_um, highest_um;  // where its data would be taken
+};
+
+double SellmeierIndex(const Glass& g, double um) {
+  const double l2 = um * um;
+  return std::sqrt(1.0 + g.b1 * l2 / (l2 - g.c1) + g.b2 * l2 / (l2 - g.c2) +
+                   g.b3 * l2 / (l2 - g.c3));
+}
+
+// Clean realistic files (noise only) in nm and µm, 4 to 2,000 pairs, in the dialects labs
+// write, without a heading that names the columns: columns_swapped warns on at most 1 % of
+// them; their swapped twins (n first) it names nearly all.
+TEST(ReadLabPairs, ColumnsSwappedIsRareOnCleanFilesAndFindsTheirTwins) {
+  const Glass glasses[] = {
+      {"N-BK7", 1.03961212, 0.231792344, 1.01046945, 0.00600069867, 0.0200179144, 103.560653, 0.365,
+       2.3},
+      {"F2", 1.34533359, 0.209073176, 0.937357162, 0.00997743871, 0.0470450767, 111.886764, 0.365,
+       1.014},
+      {"SF11", 1.73759695, 0.313747346, 1.89878101, 0.013188707, 0.0623068142, 155.23629, 0.4,
+       1.014},
+      {"fused silica", 0.6961663, 0.4079426, 0.8974794, 0.0684043 * 0.0684043,
+       0.1162414 * 0.1162414, 9.896161 * 9.896161, 0.25, 2.3},
+  };
+  // Uniform and normal draws from mt19937's outputs, which the standard fixes bit for bit
+  // (its distributions it does not).
+  std::mt19937 random(20270103);
+  const auto uniform = [&random] { return static_cast<double>(random()) / 4294967296.0; };
+  const auto normal = [&] {
+    const double u = 1.0 - uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * uniform());
+  };
+  constexpr int kFiles = 600;
+  int clean_warned = 0;
+  int swapped_warned = 0;
+  for (int file = 0; file < kFiles; ++file) {
+    // Every sixth file in the near infrared, in µm: x within 1 to 4 as swapped n would be.
+    const bool infrared = file % 6 == 5;
+    const Glass& glass = infrared ? glasses[3 * (file % 12 / 6)] : glasses[file % 4];
+    const bool micrometres = infrared || file % 3 == 0;
+    // 4 to 2,000 pairs, as many small files as large ones on a log scale.
+    const int pairs = static_cast<int>(std::lround(4.0 * std::pow(500.0, uniform())));
+    const double lowest = infrared ? 1.0 : glass.lowest_um;
+    const double low = lowest + uniform() * 0.3 * (glass.highest_um - lowest);
+    const double high = low + (0.15 + 0.85 * uniform()) * (glass.highest_um - low);
+    const double noise = std::pow(10.0, -6.0 + 2.0 * uniform());
+    const int style = file % 4;  // ";" with decimal comma, ",", tab, blanks
+    const char separator = style == 0 ? ';' : style == 1 ? ',' : style == 2 ? '\t' : ' ';
+    std::string clean = style == 3 ? "a b\n" : "";
+    std::string swapped = clean;
+    for (int k = 0; k < pairs; ++k) {
+      const double um =
+          low + (high - low) * (pairs == 1 ? 0.0 : static_cast<double>(k) / (pairs - 1));
+      const double n = SellmeierIndex(glass, um) + noise * normal();
+      char x_text[32];
+      char n_text[32];
+      std::snprintf(x_text, sizeof x_text, micrometres ? "%.5f" : "%.2f",
+                    micrometres ? um : um * 1000.0);
+      std::snprintf(n_text, sizeof n_text, "%.6f", n);
+      std::string xs = x_text;
+      std::string ns = n_text;
+      if (style == 0) {
+        xs[xs.find('.')] = ',';
+        ns[ns.find('.')] = ',';
+      }
+      clean += xs + separator + ns + "\n";
+      swapped += ns + separator + xs + "\n";
+    }
+    const auto warned = [](const std::string& bytes) {
+      PairTable table;
+      ReadDescription read;
+      EXPECT_TRUE(ReadLabPairs(testing::WriteTempFile("lab_sweep.csv", bytes), {}, table, read).ok);
+      return Codes(read).find("columns_swapped") != std::string::npos;
+    };
+    if (warned(clean)) {
+      ++clean_warned;
+      ADD_FAILURE() << "clean file " << file << " (" << glass.name << ", " << pairs << " pairs, "
+                    << (micrometres ? "µm" : "nm") << ") warns";
+    }
+    swapped_warned += warned(swapped);
+  }
+  EXPECT_LE(clean_warned * 100, kFiles);
+  EXPECT_GE(swapped_warned * 100, kFiles * 99) << swapped_warned << " of " << kFiles;
+  std::printf("columns_swapped: %d of %d clean files, %d of their swapped twins\n", clean_warned,
+              kFiles, swapped_warned);
 }
 
 }  // namespace
