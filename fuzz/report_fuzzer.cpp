@@ -682,9 +682,9 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     }
   }
   const Json& unit = Member(j, "unit");
-  Check(IsNull(unit) ||
-            (unit.kind == Json::Kind::kString && (unit.text == "nm" || unit.text == "um")),
-        "unit is nm, um or null");
+  Check(IsNull(unit) || (unit.kind == Json::Kind::kString &&
+                         (unit.text == "nm" || unit.text == "um" || unit.text == "A")),
+        "unit is nm, um, A or null");
 
   const Json& at = Member(j, "at");
   Check(at.kind == Json::Kind::kArray, "at is an array");
