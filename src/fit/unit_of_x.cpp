@@ -16,6 +16,12 @@ UnitOfX FindUnitOfX(UnitChoice choice, const DataSummary& data, bool has_pairs) 
     if (has_pairs && (data.x_max < low || data.x_min > high)) {
       given.contradicted = true;
       given.likely = FindUnitOfX(UnitChoice::kGuess, data, has_pairs).unit;
+      // Å is never guessed, but named where the data fit it and no other unit.
+      if (given.likely == XUnit::kUnknown && given.unit != XUnit::kAngstrom && !data.x_has_nan &&
+          data.x_min >= LowestWavelength(XUnit::kAngstrom) &&
+          data.x_max <= HighestWavelength(XUnit::kAngstrom)) {
+        given.likely = XUnit::kAngstrom;
+      }
     }
     return given;
   }

@@ -177,6 +177,9 @@ def main():
         check(status == 0 and "--unit A passt nicht zu den Daten" in text and
               "(--unit nm)" in text, "--unit Å on nm data: contradicted, nm named")
 
+        status, j, text = report(program, folder, "angstrom_grouped.csv", "--unit", "nm")
+        check("--unit nm passt nicht zu den Daten" in text and "nach Å aus (--unit A)" in text,
+              "--unit nm on Å data: contradicted, Å named")
         status, j, text = report(program, folder, "grouping_open.csv")
         check(status == 1, "thousands separators left open: refused, exit 1 (%d)" % status)
         check("Punkten als Tausendertrennzeichen (Zeile 1" in text and
