@@ -278,10 +278,10 @@ void DescribeUnusedColumns(const std::vector<int>& numeric_columns,
       finding.warnings.push_back(
           ReportWarning{"unused_column",
                         shown +
-                            " nennt eine Unsicherheit und ist nicht verwendet (die Anpassung ist "
-                            "ungewichtet); mit --columns " +
+                            " nennt eine Unsicherheit, ist aber nicht verwendet (die Anpassung ist "
+                            "ungewichtet); --columns " +
                             std::to_string(dialect.x + 1) + "," + std::to_string(dialect.n + 1) +
-                            "," + std::to_string(j + 1) + " gewichtet sie die Paare",
+                            "," + std::to_string(j + 1) + " gewichtet die Paare mit ihr",
                         {}});
     } else {
       finding.remarks.push_back(shown + " mit Zahlen nicht verwendet");
@@ -596,13 +596,14 @@ DialectFinding FindLabDialect(const std::vector<SampleLine>& sample,
   dialect.s = s;
   if (!roles_from_heading && choice.x.empty() && choice.n.empty() &&
       LooksSwapped(sample, lines, finding)) {
-    finding.warnings.push_back(ReportWarning{
-        "columns_swapped",
-        "Spalten vertauscht? Spalte " + std::to_string(x + 1) +
-            " (x) liegt zwischen 1 und 4 wie Brechzahlen, Spalte " + std::to_string(n + 1) +
-            " (n) wie Wellenlängen; angepasst wie gelesen, mit --columns " + std::to_string(n + 1) +
-            "," + std::to_string(x + 1) + " getauscht",
-        {}});
+    finding.warnings.push_back(
+        ReportWarning{"columns_swapped",
+                      "Spalten vertauscht? Spalte " + std::to_string(x + 1) +
+                          " (als x gelesen) liegt zwischen 1 und 4 wie Brechzahlen, Spalte " +
+                          std::to_string(n + 1) +
+                          " (als n gelesen) wie Wellenlängen; angepasst wie gelesen, --columns " +
+                          std::to_string(n + 1) + "," + std::to_string(x + 1) + " tauscht sie",
+                      {}});
   }
   DescribeUnusedColumns(numeric_columns, names, choice, finding);
   finding.ok = true;

@@ -105,8 +105,7 @@ def report(program, folder, name, *more):
 
 
 def codes(j):
-    # The reading's warnings as the report lists them.
-    return [w["code"] for w in j.get("warnings", []) if isinstance(w, dict)]
+    return [w["code"] for w in j["warnings"]]
 
 
 def same_fit(a, b, what, relative=0.0):
@@ -127,6 +126,7 @@ def main():
         status, clean, clean_text = report(program, folder, "clean.csv")
         check(status == 0 and "Warnungen: keine" in clean_text, "the clean file: no warning")
         check(clean["read"]["remarks"] == [], "the clean file: no remark")
+        check(codes(clean) == [], "the clean file: no warning code %r" % codes(clean))
         for name in ("n_first_named.csv", "n_first_english.csv"):
             status, j, text = report(program, folder, name)
             check(status == 0, "%s: exit status %d" % (name, status))
@@ -137,22 +137,24 @@ def main():
             check(any(r.startswith("Spalten aus der Überschrift: x aus Spalte 2")
                       for r in j["read"]["remarks"]), "%s: the remark" % name)
             check("Spalten aus der Überschrift: x aus Spalte 2" in text, "%s: the text" % name)
-            check("columns_swapped" not in codes(j), "%s: no columns_swapped" % name)
+            check(codes(j) == [], "%s: no warning %r" % (name, codes(j)))
 
         status, twin, _ = report(program, folder, "clean_no_heading.csv")
-        check(status == 0 and "columns_swapped" not in codes(twin), "no heading: no warning")
+        check(status == 0 and codes(twin) == [], "no heading: no warning %r" % codes(twin))
         status, j, text = report(program, folder, "n_first.csv")
         check(status == 0, "n first without a heading: fitted as read, exit 0")
         check(j["read"]["columns"]["x"]["number"] == 1, "n first without a heading: x as read")
-        if "warnings" in j:
-            check(codes(j) == ["columns_swapped"], "n first: columns_swapped %r" % codes(j))
-            check("--columns 2,1" in text, "n first: the text names --columns 2,1")
+        check(codes(j) == ["columns_swapped"], "n first: columns_swapped %r" % codes(j))
+        check("Spalten vertauscht?" in text and "--columns 2,1 tauscht sie" in text,
+              "n first: the text names --columns 2,1")
 
         # Å with thousands separators: the fit of the twin written without them, and the nm
         # file's Abbe numbers.
         status, grouped, text = report(program, folder, "angstrom_grouped.csv")
         status_plain, plain, plain_text = report(program, folder, "angstrom_plain.csv")
         check(status == 0 and status_plain == 0, "Å: exit status 0")
+        check(codes(grouped) == [] and codes(plain) == [],
+              "Å: no warning %r %r" % (codes(grouped), codes(plain)))
         same_fit(grouped, plain, "Å grouped against plain")
         check(grouped["c"] == plain["c"] and grouped["x0"] == plain["x0"], "Å: c and x0")
         check(grouped["unit"] == "A" and grouped["read"]["unit"] == "A", "Å from the heading")
@@ -193,10 +195,9 @@ def main():
               "u_n not asked for: an unweighted fit")
         check(used["weighted"] is True, "u_n asked for: a weighted fit")
         same_fit(j, clean, "u_n not used against the clean twin")
-        if "warnings" in j:
-            check(codes(j) == ["unused_column"], "u_n: unused_column %r" % codes(j))
-            check("--columns 1,2,3" in text, "u_n: the text names --columns 1,2,3")
-            check("unused_column" not in codes(used), "u_n used: no unused_column")
+        check(codes(j) == ["unused_column"], "u_n: unused_column %r" % codes(j))
+        check("--columns 1,2,3 gewichtet die Paare" in text, "u_n: the text names --columns 1,2,3")
+        check(codes(used) == [], "u_n used: no warning %r" % codes(used))
 
         status, j, text = report(program, folder, "footer.txt")
         status_clean, twin, _ = report(program, folder, "clean.txt")
@@ -209,6 +210,7 @@ def main():
               "Zeile 10 („Ende der Messung“): Fußzeile" in text and "nicht lesen" not in text,
               "footer: named as footer lines")
         check(twin["read"]["footer_lines"] == 0, "the twin has no footer")
+        check(codes(j) == [] and codes(twin) == [], "footer: no warning %r" % codes(j))
     if failures:
         print("%d failures" % len(failures))
         sys.exit(1)
