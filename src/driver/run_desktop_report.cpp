@@ -23,6 +23,7 @@ constexpr char16_t kChooserTitle[] = u"Bitte Dateien für den Bericht auswählen
 constexpr char16_t kChooserFilter[] = u"Alle (*.*)|*.*";
 constexpr int kExitFailed = 1;
 constexpr std::size_t kLongestStem = 80;
+constexpr std::size_t kLinesInBox = 10;
 
 std::u16string Utf16(std::string_view bytes) {
   std::u16string text;
@@ -36,9 +37,11 @@ std::u16string Number(std::size_t value) {
 }
 
 // What the report said on standard error, for the box: each line without the program's name
-// in front.
+// in front, the first kLinesInBox of them (a box of many files' lines would not fit the
+// screen) and the count of the others.
 std::u16string Complaints(const std::string& standard_error) {
   std::u16string text;
+  std::size_t lines = 0;
   std::size_t start = 0;
   while (start < standard_error.size()) {
     std::size_t end = standard_error.find('\n', start);
@@ -46,11 +49,15 @@ std::u16string Complaints(const std::string& standard_error) {
     std::string_view line(standard_error.data() + start, end - start);
     constexpr std::string_view kName = "hartmann-fit: ";
     if (line.substr(0, kName.size()) == kName) line.remove_prefix(kName.size());
-    if (!line.empty()) {
+    if (!line.empty() && ++lines <= kLinesInBox) {
       if (!text.empty()) text += u"\n";
       text += Utf16(line);
     }
     start = end + 1;
+  }
+  if (lines > kLinesInBox) {
+    text += u"\n… und " + Number(lines - kLinesInBox) +
+            (lines - kLinesInBox == 1 ? u" weitere Meldung" : u" weitere Meldungen");
   }
   return text;
 }

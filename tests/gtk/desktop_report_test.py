@@ -217,6 +217,17 @@ def main():
         calls = recorded(run.record)
         check(len(calls) == 1, 'a missing file: the page of the other is opened: %r' % calls)
 
+        # Many files that cannot be read: the box names the first ten and counts the others.
+        run = Run(scratch, 'many-missing-files', program_dir, recorder)
+        missing = [os.path.join(data, 'fehlt-%02d.csv' % k) for k in range(1, 16)]
+        got = run.run(exec_words(exec_line, missing + [worked]))
+        box = got.stderr.decode('utf-8').split('Hartmann-Fit Bericht\n', 1)[-1]
+        named = [path for path in missing if '„%s“' % path in box]
+        check(got.returncode == 1 and named == missing[:10] and
+              '… und 5 weitere Meldungen' in box and len(recorded(run.record)) == 1,
+              'many missing files: the box names ten and counts five: %d %r'
+              % (got.returncode, box))
+
         run = Run(scratch, 'no-viewer', program_dir, failing)
         got = run.run(exec_words(exec_line, [worked]))
         stderr = got.stderr.decode('utf-8')
