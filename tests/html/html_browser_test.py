@@ -108,8 +108,8 @@ def main():
             "two_files": ["n-bk7.csv", "german_spreadsheet.csv"],
             "two_files_compare": ["--compare", "--at", "d,632.8", "n-bk7.csv",
                                   "german_spreadsheet.csv"],
-            "three_files_compare_residuals": ["--compare", "--residuals", "n-bk7.csv",
-                                              "german_spreadsheet.csv", "micrometres.csv"],
+            "three_files_residuals": ["--residuals", "--at", "d,F,C", "n-bk7.csv",
+                                      "german_spreadsheet.csv", "micrometres.csv"],
         }
         for case, arguments in pages.items():
             files = [a for a in arguments if a.endswith(".csv")]

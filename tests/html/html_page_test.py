@@ -253,6 +253,14 @@ def main():
                 "a name or heading from the file stands unescaped in the page")
         f.check(b"<i>" not in page.split(b"<style>")[0], "markup from a file in the title")
 
+        # The interactive program's floats: its digits on the page as in its text report.
+        floats = ["--report", "--precision", "float", "--at", "d", "n-bk7.csv"]
+        got = run(program, floats + ["--format", "html"], work)
+        cells = parameter_cells(sections_of(parse_strictly(got.stdout, f, "the float page"))[0])
+        expected = text_parameters(run(program, floats, work).stdout.decode("utf-8"))["n-bk7.csv"]
+        f.check(got.returncode == 0 and cells == expected,
+                "--precision float: the page has %s, the text %s" % (cells, expected))
+
         # --residuals: a row for every pair, with the lines of the file.
         got = run(program, ["--report", "--format", "html", "--residuals", "german_spreadsheet.csv"],
                   work)
