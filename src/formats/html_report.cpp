@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fit/derived_values.h"
-#include "fit/fraunhofer_lines.h"
 #include "fit/models.h"
 #include "formats/comparison_text.h"
 #include "formats/note_texts.h"
@@ -150,11 +149,6 @@ std::string ReadText(const FileReport& r, double x) {
   return ShortestDouble(x);
 }
 
-std::string UnitSuffix(const FileReport& r) {
-  if (r.unit.unit == XUnit::kUnknown) return "";
-  return " " + std::string(UnitText(r.unit.unit));
-}
-
 std::string FileName(const FileReport& r) {
   return ToUtf8(r.path);
 }
@@ -285,46 +279,13 @@ void WriteCorrelations(const FileReport& r, ReportOutput& out) {
 }
 
 void WriteUnitAndRange(const FileReport& r, ReportOutput& out) {
-  const std::string unit(UnitText(r.unit.unit));
-  std::string text;
-  if (r.unit.unit == XUnit::kUnknown) {
-    text =
-        "Einheit von x: unbekannt (nicht jedes x liegt zwischen 180 und 3000 oder zwischen 0.18 "
-        "und 3); Fraunhofer-Linien und Abbe-Zahlen gibt es mit --unit nm oder --unit um";
-  } else if (r.unit.from_heading) {
-    text = "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)";
-  } else if (r.unit.guessed) {
-    text = "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
-           std::string(WavelengthRangeText(r.unit.unit)) + "; sonst --unit angeben)";
-  } else {
-    text = "Einheit von x: " + unit + " (--unit)";
-  }
-  Element(out, "p", text);
-  if (r.pairs > 0) {
-    Element(out, "p",
-            "Bereich der Daten: x von " + ReadText(r, r.data.x_min) + " bis " +
-                ReadText(r, r.data.x_max) + UnitSuffix(r) + " (außerhalb davon ist extrapoliert)");
-  }
-}
-
-std::string IndexLabel(const FileReport& r, const AtResult& at) {
-  if (at.position.line.empty()) return "n(" + SignificantDigits(at.x, 10) + UnitSuffix(r) + ")";
-  return "n_" + at.position.line;
-}
-
-// Where a line lies: "587.5618 nm, He"; empty for a number.
-std::string LinePlace(const FileReport& r, const AtResult& at) {
-  if (at.position.line.empty()) return "";
-  const auto line = FindFraunhoferLine(at.position.line);
-  const std::string x = r.unit.unit == XUnit::kNanometre  ? std::string(line->written)
-                        : r.unit.unit == XUnit::kAngstrom ? LineInAngstromText(*line)
-                                                          : ShortestDouble(at.x);
-  return x + UnitSuffix(r) + ", " + std::string(line->source);
+  Element(out, "p", UnitOfXText(r));
+  if (r.pairs > 0) Element(out, "p", RangeOfDataText(r));
 }
 
 std::string IndexRow(const FileReport& r, const AtResult& at) {
   return "<tr>" + RowHeading(IndexLabel(r, at)) +
-         Cell(ValueWithError(at.n.value, at.n.error, false), "value") + Cell(LinePlace(r, at)) +
+         Cell(ValueWithError(at.n.value, at.n.error, false), "value") + Cell(LinePlaceText(r, at)) +
          Cell(at.extrapolated ? "extrapoliert" : "") + "</tr>\n";
 }
 

@@ -157,41 +157,17 @@ void WriteCorrelations(const FileReport& r, ReportOutput& out) {
 }
 
 void WriteUnit(const FileReport& r, ReportOutput& out) {
-  const std::string unit(UnitText(r.unit.unit));
-  if (r.unit.unit == XUnit::kUnknown) {
-    Line(out,
-         "Einheit von x: unbekannt (nicht jedes x liegt zwischen 180 und 3000 oder zwischen "
-         "0.18 und 3); Fraunhofer-Linien und Abbe-Zahlen gibt es mit --unit nm oder --unit um");
-  } else if (r.unit.from_heading) {
-    Line(out, "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)");
-  } else if (r.unit.guessed) {
-    Line(out, "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
-                  std::string(WavelengthRangeText(r.unit.unit)) + "; sonst --unit angeben)");
-  } else {
-    Line(out, "Einheit von x: " + unit + " (--unit)");
-  }
+  Line(out, UnitOfXText(r));
 }
 
 std::string Extrapolated(bool extrapolated) {
   return extrapolated ? "  extrapoliert" : "";
 }
 
-std::string IndexLabel(const FileReport& r, const AtResult& at) {
-  if (at.position.line.empty()) return "n(" + SignificantDigits(at.x, 10) + UnitSuffix(r) + ")";
-  return "n_" + at.position.line;
-}
-
 // "n_d    = 1.5167970 ± 0.0000018  (587.5618 nm, He)": the label padded to the width.
 std::string IndexLine(const FileReport& r, const AtResult& at, std::size_t width) {
   std::string where;
-  if (!at.position.line.empty()) {
-    // A line's wavelength as the catalogues write it in nm; in um the value divided by 1000.
-    const auto line = FindFraunhoferLine(at.position.line);
-    const std::string x = r.unit.unit == XUnit::kNanometre  ? std::string(line->written)
-                          : r.unit.unit == XUnit::kAngstrom ? LineInAngstromText(*line)
-                                                            : ShortestDouble(at.x);
-    where = "  (" + x + UnitSuffix(r) + ", " + std::string(line->source) + ")";
-  }
+  if (!at.position.line.empty()) where = "  (" + LinePlaceText(r, at) + ")";
   return Padded(IndexLabel(r, at), width) + " = " + ValueWithError(at.n.value, at.n.error, false) +
          where + Extrapolated(at.extrapolated);
 }
@@ -226,8 +202,7 @@ void WriteAbbe(const FileReport& r, ReportOutput& out) {
 }
 
 void WriteRange(const FileReport& r, ReportOutput& out) {
-  Line(out, "Bereich der Daten: x von " + XText(r, r.data.x_min) + " bis " +
-                XText(r, r.data.x_max) + UnitSuffix(r) + " (außerhalb davon ist extrapoliert)");
+  Line(out, RangeOfDataText(r));
 }
 
 void WriteResiduals(const FileReport& r, ReportOutput& out) {
@@ -261,6 +236,43 @@ void WriteResiduals(const FileReport& r, ReportOutput& out) {
 }
 
 }  // namespace
+
+std::string UnitOfXText(const FileReport& r) {
+  const std::string unit(UnitText(r.unit.unit));
+  if (r.unit.unit == XUnit::kUnknown) {
+    return "Einheit von x: unbekannt (nicht jedes x liegt zwischen 180 und 3000 oder zwischen "
+           "0.18 und 3); Fraunhofer-Linien und Abbe-Zahlen gibt es mit --unit nm oder --unit um";
+  }
+  if (r.unit.from_heading) {
+    return "Einheit von x: " + unit + " (aus der Kopfzeile; sonst --unit angeben)";
+  }
+  if (r.unit.guessed) {
+    return "Einheit von x: " + unit + " (aus den Daten: jedes x liegt zwischen " +
+           std::string(WavelengthRangeText(r.unit.unit)) + "; sonst --unit angeben)";
+  }
+  return "Einheit von x: " + unit + " (--unit)";
+}
+
+std::string RangeOfDataText(const FileReport& r) {
+  return "Bereich der Daten: x von " + XText(r, r.data.x_min) + " bis " + XText(r, r.data.x_max) +
+         UnitSuffix(r) + " (außerhalb davon ist extrapoliert)";
+}
+
+std::string IndexLabel(const FileReport& r, const AtResult& at) {
+  if (at.position.line.empty()) return "n(" + SignificantDigits(at.x, 10) + UnitSuffix(r) + ")";
+  return "n_" + at.position.line;
+}
+
+std::string LinePlaceText(const FileReport& r, const AtResult& at) {
+  if (at.position.line.empty()) return "";
+  // A line's wavelength as the catalogues write it in nm (and Å); in um the value divided by
+  // 1000.
+  const auto line = FindFraunhoferLine(at.position.line);
+  const std::string x = r.unit.unit == XUnit::kNanometre  ? std::string(line->written)
+                        : r.unit.unit == XUnit::kAngstrom ? LineInAngstromText(*line)
+                                                          : ShortestDouble(at.x);
+  return x + UnitSuffix(r) + ", " + std::string(line->source);
+}
 
 std::string ValueWithError(double value, double error, bool float_value) {
   if (std::isnan(value) || std::isinf(value)) return SignificantDigits(value, 9);

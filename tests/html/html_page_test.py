@@ -79,6 +79,19 @@ def text_parameters(text_report):
     return found
 
 
+def text_blocks_of(text_report):
+    """The text report's block of each file, by file name."""
+    blocks = {}
+    current = None
+    for line in text_report.splitlines():
+        if line.startswith("Datei: "):
+            current = line[len("Datei: "):]
+            blocks[current] = ""
+        if current is not None:
+            blocks[current] += line + "\n"
+    return blocks
+
+
 def place_of(error_text):
     """The decimal place the physicist's rounding gave: that of the error's last digit."""
     digits = error_text.replace("-", "")
@@ -173,8 +186,14 @@ def main():
         with open(os.path.join(work, ODD_NAME), "w", encoding="utf-8") as odd:
             odd.write(ODD_HEADING + "\n")
             odd.write("".join(p.replace(",", ";", 1).replace(".", ",") + "\n" for p in pairs))
+        # The same glass in ångström, the unit named by the heading.
+        with open(os.path.join(work, "angstrom.csv"), "w", encoding="utf-8") as angstrom:
+            angstrom.write("Wellenlänge (Å);n\n")
+            for pair in pairs:
+                x, n = pair.split(",")
+                angstrom.write("%d;%s\n" % (round(float(x) * 10), n.replace(".", ",")))
         files = ["n-bk7.csv", "german_spreadsheet.csv", "uncertainty.csv", "micrometres.csv",
-                 ODD_NAME]
+                 "angstrom.csv", ODD_NAME]
         options = ["--report", "--compare", "--at", "d,F,C"]
 
         got = run(program, options + ["--format", "html", "-o", "page.html"] + files, work)
@@ -189,7 +208,7 @@ def main():
         f.check(again.stdout == page, "the page differs between two runs, or between -o and "
                                       "standard output")
 
-        tree = parse_strictly(page, f, "the page of five files")
+        tree = parse_strictly(page, f, "the page of six files")
         root = tree if tree.tag == NS + "html" else tree.getroot()
         f.check(root.get("lang") == "de", "the page is not lang de: %r" % root.get("lang"))
         f.check(page.startswith(b"<!DOCTYPE html>\n"), "the page does not start with a doctype")
@@ -201,6 +220,7 @@ def main():
 
         text = run(program, options + files, work).stdout.decode("utf-8")
         texts = text_parameters(text)
+        text_blocks = text_blocks_of(text)
         reports = [json.loads(line) for line in
                    run(program, options + ["--format", "json"] + files, work).stdout.splitlines()]
         sections = sections_of(root)
@@ -219,6 +239,10 @@ def main():
                 if key in cells:
                     check_against_json(cells[key], report[key], report[key + "_error"], f,
                                        "%s: %s" % (name, key))
+            for line in text_blocks[name].splitlines():
+                if line.startswith(("Einheit von x:", "Bereich der Daten:")):
+                    f.check(line in text_of(section),
+                            "%s: the page lacks the text's line %r" % (name, line))
             svgs = list(section.iter(SVG + "svg"))
             f.check(len(svgs) == 1, "%s: %d inline pictures, not one" % (name, len(svgs)))
             formulas = tables_of(section, "formulas")
@@ -235,8 +259,13 @@ def main():
                 f.check([text_of(r.find(NS + "th")) for r in rows] == ["n_d", "n_F", "n_C"],
                         "%s: the --at table's rows" % name)
                 for row, entry in zip(rows, report["at"]):
-                    check_against_json(text_of(row.findall(NS + "td")[0]), entry["n"],
-                                       entry["error"], f, "%s: n at %s" % (name, entry["name"]))
+                    cells = [text_of(cell) for cell in row.findall(NS + "td")]
+                    check_against_json(cells[0], entry["n"], entry["error"], f,
+                                       "%s: n at %s" % (name, entry["name"]))
+                    # The same value and line as the text report's line for it.
+                    line = "= %s  (%s)" % (cells[0], cells[1])
+                    f.check(line in text_blocks[name],
+                            "%s: %r is in no line of the text report" % (name, line))
             f.check(len(tables_of(section, "abbe")) == (1 if report["abbe"] else 0),
                     "%s: the Abbe numbers' table" % name)
         # A weighted fit: χ² and what it says of the uncertainties.
@@ -246,7 +275,7 @@ def main():
         f.check("χ²/(N − 3)" in weighted and "Die Streuung" in weighted,
                 "uncertainty.csv, weighted: the page does not give χ² and its sentence")
         # What comes from the file stays text: the name and the heading, escaped.
-        odd = sections[4]
+        odd = sections[5]
         f.check(ODD_HEADING.split(";")[0] in text_of(odd),
                 "the heading of the odd file is not shown as its text")
         f.check(b"<b&" not in page and b"<i>" not in page,
