@@ -10,7 +10,8 @@
 namespace hartmann::testing {
 
 // The nine sums gathered pair by pair exactly as the steps read: the yardstick for the speed
-// and the bits of GatherNormalSums.
+// and the bits of GatherNormalSums, kept apart from it on purpose (a second writing of the
+// same sums, which the tests hold the program's to).
 inline NormalSums GatherNormalSumsLiterally(const MeasurementTable& table,
                                             const ModelParameters& parameters) {
   const double n0 = parameters.n0;

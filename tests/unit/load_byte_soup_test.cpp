@@ -27,6 +27,8 @@ namespace {
 // The lines of a file, byte by byte: LF, CR LF, a lone CR and NUL end a line; a lead byte
 // takes the next 1 to 3 bytes whatever they are; a stray byte stands for "?"; a character cut
 // short by the end of the file is dropped. The text ends at a NUL taken inside a character.
+// A second reading of the line rules, written apart from ReadLine on purpose (the test holds
+// each to the other), so it is no duplicate to fold into the reader.
 std::vector<std::string> PlainLines(const std::string& file) {
   std::vector<std::string> lines;
   std::size_t i = 0;
