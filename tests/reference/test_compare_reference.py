@@ -7,6 +7,7 @@ import itertools
 import math
 import os
 import sys
+import tempfile
 import unittest
 from fractions import Fraction
 
@@ -97,13 +98,12 @@ class NonlinearFits(unittest.TestCase):
     def test_the_true_formula_wins_on_a_wide_range(self):
         # 400–1600 nm, little noise: the glass's own formula is far ahead of Hartmann's.
         text = cr.glass_file_text('N-BK7', 400, 1600, 150, 1e-6, 7, 'nm', 3)
-        path = os.path.join(os.environ.get('TMPDIR', '/tmp'), 'compare_reference_self_check.csv')
-        with open(path, 'w') as handle:
-            handle.write(text)
-        try:
+        # A folder of its own: test suites of other builds run this test at the same time.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'glass.csv')
+            with open(path, 'w') as handle:
+                handle.write(text)
             out = cr.compare_file(path)
-        finally:
-            os.remove(path)
         self.assertEqual(out['unit'], 'nm')
         self.assertEqual(out['best_model'], 'sellmeier3')
         self.assertGreater(out['models']['hartmann']['delta_aicc'], 100)
