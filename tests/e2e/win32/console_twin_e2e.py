@@ -176,6 +176,31 @@ class ConsoleTwinTest(unittest.TestCase):
         self.assertEqual((status, output), (1, b""))
         self.assertFalse(os.path.exists(os.path.dirname(missing)))
 
+    def test_pictures_are_svg_and_the_picture_folder_is_made(self):
+        # Windows has no PNG or PDF renderer: --plot fit.png is a wrong command line (status 2)
+        # and writes nothing; --plot-dir makes its folder and the folder on the way to it
+        # (CreateDirectoryW) and writes the SVG picture there.
+        folder = os.path.join(options.work_dir, "bilder")
+        os.makedirs(folder, exist_ok=True)
+        data = os.path.join(folder, "Prüfglas.csv")
+        with open(data, "w", encoding="utf-8", newline="") as stream:
+            stream.write(dialogs.WORKED_EXAMPLE)
+        png = os.path.join(folder, "fit.png")
+        twin = self.start("twin-png", b"", "--report", "--plot", dialogs.windows_path(png),
+                          dialogs.windows_path(data))
+        status, output = twin.finish_without_dialog()
+        self.assertEqual((status, output), (2, b""))
+        self.assertFalse(os.path.exists(png))
+
+        pictures = os.path.join(folder, "neu", "svg")
+        twin = self.start("twin-plot-dir", b"", "--report", "--plot-dir",
+                          dialogs.windows_path(pictures), dialogs.windows_path(data))
+        status, output = twin.finish_without_dialog()
+        self.assertEqual(status, 0)
+        self.assertEqual(os.listdir(pictures), ["Prüfglas.svg"])
+        with open(os.path.join(pictures, "Prüfglas.svg"), "rb") as stream:
+            self.assertIn(b"<svg", stream.read(400))
+
     def test_version_prints_the_name_and_the_project_version(self):
         twin = self.start("twin-version", b"", "--version")
         status, output = twin.finish_without_dialog()
