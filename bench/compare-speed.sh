@@ -7,7 +7,11 @@
 # memory. The comparison is also timed on a file of 10^4 pairs.
 #
 #   bench/compare-speed.sh [--lines N] [--runs K] [--program PATH] [--also PATH] [--work DIR]
-#                          [--form FORM] [--long-line]
+#                          [--form FORM] [--long-line] [--no-batch]
+#
+# A lab's batch is timed too (--no-batch leaves it out): 2,000 files of 16 pairs in one
+# --report call, with and without --compare, on all cores and on one (taskset), against a
+# Python loop of numpy.loadtxt + one scipy curve_fit a file in one interpreter.
 #
 # --also times a second build of the program in the same rounds (another version, or the one
 # without the faster readers), headless and as the report; --form writes the data in another form (make_dispersion_data.py
@@ -19,6 +23,7 @@ runs=5
 program=$here/../build/release/hartmann-fit
 work=${TMPDIR:-/tmp}/hartmann-fit-bench
 long_line=0
+batch=1
 also=""
 form=plain
 while [ $# -gt 0 ]; do
@@ -30,6 +35,7 @@ while [ $# -gt 0 ]; do
     --program) program=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --long-line) long_line=1; shift ;;
+    --no-batch) batch=0; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -190,4 +196,78 @@ if [ "$long_line" -eq 1 ]; then
     t=$(median "$work/long.times") m=$(peak "$work/long.peaks")
     echo "one line of $mb MB: $t s, peak $((m / 1024)) MB"
   done
+fi
+
+if [ "$batch" -eq 1 ]; then
+  batch_dir=$work/batch-2000x16
+  if [ ! -s "$batch_dir/f1999.csv" ]; then
+    mkdir -p "$batch_dir"
+    # N-BK7 from its Sellmeier coefficients with noise of 1e-5, 16 wavelengths from 400 to
+    # 700 nm each a little off the even grid: a fixed seed, the same files each time.
+    python3 - "$batch_dir" <<'PY'
+import math, random, sys
+rng = random.Random(7)
+b = (1.03961212, 0.231792344, 1.01046945)
+c = (0.00600069867, 0.0200179144, 103.560653)
+for f in range(2000):
+    lines = []
+    for k in range(16):
+        nm = 400 + 300 * k / 15 + rng.uniform(-2, 2)
+        l2 = (nm / 1000) ** 2
+        n = math.sqrt(1 + sum(bi * l2 / (l2 - ci) for bi, ci in zip(b, c))) + rng.gauss(0, 1e-5)
+        lines.append("%.2f,%.6f\n" % (nm, n))
+    with open("%s/f%04d.csv" % (sys.argv[1], f), "w") as handle:
+        handle.write("".join(lines))
+PY
+  fi
+  batch_files=("$batch_dir"/f*.csv)
+  one_core=()
+  command -v taskset >/dev/null && one_core=(taskset -c 0)
+  cat >"$work/scipy_batch.py" <<'PY'
+import glob
+import sys
+import numpy as np
+from scipy.optimize import curve_fit
+model = lambda x, n0, c, x0: n0 + c / (x - x0)
+for path in sorted(glob.glob(sys.argv[1] + "/*.csv")):
+    data = np.loadtxt(path, delimiter=",", dtype=np.float64)
+    p, cov = curve_fit(model, data[:, 0], data[:, 1], p0=(1.5, 10.0, 150.0))
+PY
+  for name in batch_report batch_compare batch_compare_one batch_py; do : >"$work/$name.times"; done
+  for ((k = 0; k < runs; k++)); do
+    read -r t m < <(run_once batch_report "$work/empty.txt" "$program" --report --format json "${batch_files[@]}")
+    echo "$t" >>"$work/batch_report.times"
+    if [ "$have_compare" -eq 1 ]; then
+      read -r t m < <(run_once batch_compare "$work/empty.txt" "$program" --report --compare --format json "${batch_files[@]}")
+      echo "$t" >>"$work/batch_compare.times"
+      if [ ${#one_core[@]} -gt 0 ] && [ "$k" -eq 0 ]; then
+        read -r t m < <(run_once batch_compare_one "$work/empty.txt" "${one_core[@]}" "$program" --report --compare --format json "${batch_files[@]}")
+        echo "$t" >>"$work/batch_compare_one.times"
+      fi
+    fi
+    if [ "$have_python" -eq 1 ]; then
+      read -r t m < <(run_once py "$work/empty.txt" /usr/bin/python3 "$work/scipy_batch.py" "$batch_dir")
+      echo "$t" >>"$work/batch_py.times"
+    fi
+  done
+  echo
+  echo "batch: ${#batch_files[@]} files of 16 pairs in one call, median of $runs runs"
+  batch_report_time=$(median "$work/batch_report.times")
+  printf '%-44s %10s\n' "hartmann-fit --report --format json" "$batch_report_time"
+  if [ "$have_compare" -eq 1 ]; then
+    batch_compare_time=$(median "$work/batch_compare.times")
+    printf '%-44s %10s\n' "hartmann-fit --report --compare" "$batch_compare_time"
+    if [ -s "$work/batch_compare_one.times" ]; then
+      one=$(head -n 1 "$work/batch_compare_one.times")
+      printf '%-44s %10s  (%s ms a file)\n' "the same on one core (one run)" "$one" \
+        "$(awk -v t="$one" -v n="${#batch_files[@]}" 'BEGIN { printf "%.2f", 1000 * t / n }')"
+    fi
+  fi
+  if [ "$have_python" -eq 1 ]; then
+    batch_py_time=$(median "$work/batch_py.times")
+    printf '%-44s %10s\n' "python: loadtxt + curve_fit a file" "$batch_py_time"
+    echo "python loop / --report: $(ratio "$batch_py_time" "$batch_report_time")x"
+    [ "$have_compare" -eq 1 ] &&
+      echo "python loop / --report --compare: $(ratio "$batch_py_time" "$batch_compare_time")x"
+  fi
 fi
