@@ -397,7 +397,7 @@ const std::vector<std::vector<std::u16string>> kOptionSets = {
     {u"--columns", u"1,2,3"},
     {u"--columns", u"1,2,3", u"--scale-errors", u"--residuals"},
     {u"--unit", u"um", u"--at", u"d,F,0.6328"},
-    {u"--unit", u"nm", u"--residuals"},
+    {u"--unit", u"nm", u"--residuals", u"--exclude", u"2,5-7"},
     {u"--max-iterations", u"5"},
     {u"--iterations", u"2", u"--residuals"},
     // Every fit of the comparison from each of its many starts: ten iterations take each of
@@ -735,7 +735,25 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
   Check(fit || !IsNull(problem), "no fit says why");
   const Json& excluded = Member(j, "excluded");
   Check(excluded.kind == Json::Kind::kArray, "excluded is an array");
-  for (const Json& line : excluded.items) Check(IsInteger(line), "an excluded line is a number");
+  const auto named = [&o](double line) {
+    for (const hartmann::LineRange& range : o.exclude) {
+      if (line >= static_cast<double>(range.first) && line <= static_cast<double>(range.last)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  double last_excluded = 0;
+  for (const Json& line : excluded.items) {
+    Check(IsInteger(line) && line.number > last_excluded && named(line.number),
+          "the excluded lines rise and are those --exclude names");
+    last_excluded = line.number;
+  }
+  if (o.residuals && !IsNull(Member(j, "residuals"))) {
+    for (const Json& r : Member(j, "residuals").items) {
+      Check(!named(Member(r, "line").number), "an excluded line is no pair of the fit");
+    }
+  }
   const Json& warnings = Member(j, "warnings");
   Check(warnings.kind == Json::Kind::kArray, "warnings are an array");
   for (const Json& warning : warnings.items) {

@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::string_view kFlags[] = {"report", "residuals",    "help",    "version",
                                        "strict", "scale-errors", "compare", "desktop-report"};
-constexpr std::string_view kValued[] = {"format",         "at",     "unit",       "iterations",
-                                        "max-iterations", "plot",   "plot-dir",   "precision",
-                                        "columns",        "output", "csv-dialect"};
+constexpr std::string_view kValued[] = {"format",         "at",     "unit",        "iterations",
+                                        "max-iterations", "plot",   "plot-dir",    "precision",
+                                        "columns",        "output", "csv-dialect", "exclude"};
 
 constexpr char kPlotKinds[] =
     "das Bild gibt es als .svg, als .png oder .pdf, wo librsvg mit cairo da ist; eine Seite "
@@ -121,6 +121,28 @@ std::string ParseColumns(std::string_view list, ColumnChoice& columns) {
   return "";
 }
 
+// LINES: line numbers and ranges of them, "7", "3,12-14".
+std::string ParseLines(std::string_view list, std::vector<LineRange>& lines) {
+  const std::string error =
+      "--exclude braucht Zeilennummern ab 1 oder Bereiche, etwa 7 oder "
+      "3,12-14, nicht " +
+      Quoted(list);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item = Trimmed(list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    const std::size_t dash = item.find('-');
+    const auto first = ParseCount(Trimmed(item.substr(0, dash)));
+    const auto last =
+        dash == std::string_view::npos ? first : ParseCount(Trimmed(item.substr(dash + 1)));
+    if (!first || !last || *last < *first) return error;
+    lines.push_back(LineRange{*first, *last});
+    if (comma == std::string_view::npos) return "";
+    start = comma + 1;
+  }
+}
+
 // Takes one option's value into the options; an error text when it is not a valid value.
 std::string TakeValue(std::string_view name, const std::string& value, CommandLine& line) {
   ReportOptions& o = line.options;
@@ -172,6 +194,8 @@ std::string TakeValue(std::string_view name, const std::string& value, CommandLi
     }
   } else if (name == "columns") {
     return ParseColumns(value, o.columns);
+  } else if (name == "exclude") {
+    return ParseLines(value, o.exclude);
   }
   return "";
 }
@@ -208,7 +232,7 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
     if (!flag && !IsOneOf(name, kValued)) {
       return fail("unbekannte Option " + Quoted(text.substr(0, equals)));
     }
-    if (given.count(name) > 0 && name != "at") {
+    if (given.count(name) > 0 && name != "at" && name != "exclude") {
       return fail("--" + name + (name == "output" ? " (-o)" : "") + " ist mehrfach angegeben");
     }
     given.insert(name);
@@ -286,10 +310,10 @@ CommandLine ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   if (line.options.precision == Precision::kFloat &&
       (given.count("columns") > 0 || given.count("scale-errors") > 0 ||
-       given.count("compare") > 0)) {
+       given.count("compare") > 0 || given.count("exclude") > 0)) {
     return fail(
         "--precision float rechnet wie das interaktive Programm: ohne --columns, "
-        "--scale-errors und --compare");
+        "--scale-errors, --compare und --exclude");
   }
   if (given.count("csv-dialect") > 0 && line.options.format != ReportFormat::kCsv) {
     return fail("--csv-dialect geht nur mit --format csv");

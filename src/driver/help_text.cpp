@@ -48,7 +48,8 @@ std::string HelpText() {
          "  --strict               jede Zeile als Paar x,n lesen wie das interaktive Programm\n"
          "  --columns X,N[,S]      Spalten für x, n und die Unsicherheit von n (Nummer ab 1\n"
          "                         oder Name aus der Kopfzeile); mit S gewichtet\n"
-         "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n" +
+         "  --scale-errors         gewichtete Fehler mal √(χ²/(N - 3))\n"
+         "  --exclude ZEILEN       ohne diese Zeilen der Datei anpassen, etwa 7 oder 3,12-14\n" +
          compare +
          "  --at LISTE             n ± Fehler bei x, Linien i h g F' F e d D C' C r s t\n"
          "  --unit nm|um|A         Einheit von x (Vorgabe: aus Kopfzeile oder Daten)\n"

@@ -65,6 +65,15 @@ FitPlotInput FitPlotOfReport(const FileReport& report) {
         {at.x, (at.position.line.empty() ? at.position.written : at.position.line) + ": " +
                    SignificantDigits(at.n.value, 7)});
   }
+  for (const OutlierPair& outlier : report.checks.outliers) {
+    // The pair of that line, from the table the fit saw.
+    for (std::int64_t i = 0; i < report.source.Count(); ++i) {
+      if (report.source.Line(i) != outlier.line) continue;
+      input.outliers.push_back(
+          {report.source.X(i), report.source.N(i), "Zeile " + std::to_string(outlier.line)});
+      break;
+    }
+  }
   if (report.run.end == FitEnd::kNotConverged) input.warning = "nicht konvergiert";
   if (report.has_comparison) input.comparison = &report.comparison;
   return input;
@@ -125,6 +134,48 @@ std::string RefusedPicture(const ReportOptions& options) {
          "und Bild zum Drucken: --format html";
 }
 
+// The pairs of all whose lines --exclude does not name, into kept; the lines left out, and
+// the ranges that named no pair.
+void ExcludeLines(const PairTable& all, const std::vector<LineRange>& exclude, PairTable& kept,
+                  std::vector<std::int64_t>& excluded, std::vector<LineRange>& unmatched) {
+  kept = PairTable{};
+  std::vector<bool> used(exclude.size(), false);
+  const bool weighted = !all.s.empty();
+  for (std::size_t i = 0; i < all.x.size(); ++i) {
+    const std::int64_t line = LineOfPair(all, static_cast<std::int64_t>(i));
+    bool out = false;
+    for (std::size_t k = 0; k < exclude.size(); ++k) {
+      if (line >= exclude[k].first && line <= exclude[k].last) used[k] = out = true;
+    }
+    if (out) {
+      excluded.push_back(line);
+      continue;
+    }
+    NoteLineOfNextPair(kept, line);
+    kept.x.push_back(all.x[i]);
+    kept.n.push_back(all.n[i]);
+    if (weighted) kept.s.push_back(all.s[i]);
+  }
+  for (std::size_t k = 0; k < exclude.size(); ++k) {
+    if (!used[k]) unmatched.push_back(exclude[k]);
+  }
+}
+
+// The double fit of the pairs read, without those --exclude names.
+FileReport ComputeKept(const std::u16string& path, LoadedTables& tables, const LoadNotes& notes,
+                       const ReadDescription* read, const ReportOptions& options) {
+  if (options.exclude.empty()) {
+    return ComputeDoubleFileReport(path, tables.doubles, notes, read, options);
+  }
+  std::vector<std::int64_t> excluded;
+  std::vector<LineRange> unmatched;
+  ExcludeLines(tables.doubles, options.exclude, tables.kept, excluded, unmatched);
+  FileReport report = ComputeDoubleFileReport(path, tables.kept, notes, read, options);
+  report.excluded = std::move(excluded);
+  report.exclude_unmatched = std::move(unmatched);
+  return report;
+}
+
 // --precision float reads by the interactive program's rules into its float table; the double
 // report reads by those rules into doubles with --strict, and leniently otherwise.
 FileReport LoadAndCompute(const std::u16string& path, LoadedTables& tables,
@@ -142,12 +193,12 @@ FileReport LoadAndCompute(const std::u16string& path, LoadedTables& tables,
     LoadStatus status = ReadStrictPairs(path, tables.doubles, notes);
     if (status.ok && tables.doubles.x.empty()) status = LoadStatus{false, empty};
     if (!status.ok) return Unreadable(path, status.reason, options);
-    return ComputeDoubleFileReport(path, tables.doubles, notes, nullptr, options);
+    return ComputeKept(path, tables, notes, nullptr, options);
   }
   ReadDescription read;
   const LoadStatus status = ReadLabPairs(path, options.columns, tables.doubles, read);
   if (!status.ok) return Unreadable(path, status.reason, options);
-  return ComputeDoubleFileReport(path, tables.doubles, notes, &read, options);
+  return ComputeKept(path, tables, notes, &read, options);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ int RunLabReport(const std::vector<std::u16string>& files, const ReportOptions& 
 struct LoadedTables {
   MeasurementTable floats;
   PairTable doubles;
+  PairTable kept;  // the pairs --exclude keeps
 };
 
 // Reads the file as the options say and fits it; the report points into tables.

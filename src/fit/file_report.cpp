@@ -1,6 +1,7 @@
 #include "fit/file_report.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "fit/fraunhofer_lines.h"
@@ -69,7 +70,9 @@ bool Within(const FileReport& r, double x) {
   return x >= r.data.x_min && x <= r.data.x_max;
 }
 
-AtResult Evaluate(const FileReport& r, const AtPosition& position) {
+// checks: an --at position, checked against the data and the pole (the lines of the Abbe
+// numbers are always evaluated).
+AtResult Evaluate(const FileReport& r, const AtPosition& position, bool checks = false) {
   AtResult at;
   at.position = position;
   if (position.line.empty()) {
@@ -82,6 +85,19 @@ AtResult Evaluate(const FileReport& r, const AtPosition& position) {
   if (!at.has_x) return at;
   at.extrapolated = !Within(r, at.x);
   if (!r.has_fit) return at;
+  if (checks && r.precision == Precision::kDouble && r.pairs > 0) {
+    const double low = r.data.x_min;
+    const double high = r.data.x_max;
+    const double x0 = r.parameters.x0;
+    at.beyond_pole = (x0 < low && at.x <= x0) || (x0 > high && at.x >= x0);
+    const double span = high - low;
+    at.far_outside = at.x < low - span || at.x > high + span;
+    for (const double factor : {1000.0, 0.001}) {
+      const double scaled = at.x * factor;
+      if (at.extrapolated && scaled >= low && scaled <= high) at.unit_factor = factor;
+    }
+    if (at.beyond_pole) return at;
+  }
   at.has_value = true;
   at.n = IndexAt(r.parameters, r.covariance, at.x);
   return at;
@@ -117,7 +133,15 @@ void ComputeDerived(FileReport& r, const ReportOptions& options) {
     r.unit.guessed = false;
     r.unit.from_heading = true;
   }
-  for (const AtPosition& position : options.at) r.at.push_back(Evaluate(r, position));
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  for (std::size_t k = 0; k < options.at.size(); ++k) {
+    r.at.push_back(Evaluate(r, options.at[k], true));
+    if (k > 0 && digits(options.at[k - 1].written) && digits(options.at[k].written)) {
+      r.at.back().with_comma_before = options.at[k - 1].written + "." + options.at[k].written;
+    }
+  }
   if (r.has_fit && r.unit.unit != XUnit::kUnknown) {
     r.has_abbe = true;
     ComputeAbbeNumbers(r);
@@ -233,6 +257,9 @@ FileReport ComputeDoubleFileReport(const std::u16string& path, const PairTable& 
                               std::sqrt(r.covariance.c.m[2][2])};
   }
   ComputeDerived(r, options);
+  if (r.has_fit) {
+    r.checks = CheckData(data, r.source, r.parameters, fit.inverse, fit.ss, r.covariance, r.data);
+  }
   if (r.has_fit && !options.compare) {
     // Residuals that run in waves say that the formula does not fit these data; --compare
     // tells which formula does.

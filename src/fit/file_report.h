@@ -6,6 +6,7 @@
 
 #include "fit/compare_models.h"
 #include "fit/covariance.h"
+#include "fit/data_checks.h"
 #include "fit/data_summary.h"
 #include "fit/derived_values.h"
 #include "fit/fit_to_convergence.h"
@@ -28,6 +29,15 @@ struct AtResult {
   bool extrapolated = false;  // outside the range of the data
   bool has_value = false;     // there is a fit to evaluate
   DerivedValue n;
+  // The checks of an --at position (double report): beyond the data by more than their span;
+  // on the far side of the pole x0 from the data (then no n is given); within the data only
+  // when times unit_factor (1000: the position in µm for data in nm; 0.001 the other way).
+  bool far_outside = false;
+  bool beyond_pole = false;
+  double unit_factor = 0.0;  // 0: none
+  // The number this position and the one before it make if the comma between them was meant
+  // as a decimal comma ("--at 632,8" gives "632.8" for the position 8); empty when they cannot.
+  std::string with_comma_before;
 };
 
 // n_d, n_F, n_C, n_e, n_F', n_C' and the two Abbe numbers.
@@ -81,7 +91,9 @@ struct FileReport {
   AbbeResult abbe;
   // The lines --exclude left out of the fit (each a data line of the file), rising.
   std::vector<std::int64_t> excluded;
+  std::vector<LineRange> exclude_unmatched;  // --exclude ranges that hold no data line
   std::vector<WarningKind> findings;
+  DataChecks checks;  // outliers, rising n, duplicate pairs (double report with a fit)
   // Every warning the formats write, the reading's first: filled from read.warnings and the
   // findings by ListWarnings once the report (and its picture) is done.
   std::vector<::ReportWarning> warnings;

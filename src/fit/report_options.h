@@ -24,6 +24,12 @@ struct AtPosition {
   std::string written;  // as the user wrote it, for the report's labels
 };
 
+// A range of the file's lines, from first to last (from 1), as --exclude names them.
+struct LineRange {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+
 // The report's arithmetic: the double least-squares fit, or the interactive program's floats,
 // iterations and convergence rule.
 enum class Precision { kDouble, kFloat };
@@ -44,9 +50,10 @@ struct ReportOptions {
   // --max-iterations was given: it bounds every fit of the comparison as well, which
   // otherwise takes the bounds of its own (CompareOptions).
   bool max_iterations_given = false;
-  std::u16string plot_file;  // --plot (one data file)
-  std::u16string plot_dir;   // --plot-dir
-  std::u16string output;     // --output, -o: the report goes to this file (empty: standard output)
+  std::vector<LineRange> exclude;  // --exclude: lines left out of the fit
+  std::u16string plot_file;        // --plot (one data file)
+  std::u16string plot_dir;         // --plot-dir
+  std::u16string output;  // --output, -o: the report goes to this file (empty: standard output)
 };
 
 }  // namespace hartmann

@@ -1,6 +1,8 @@
 #include "formats/report_warnings.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "formats/number_text.h"
@@ -55,6 +57,108 @@ std::string RangeText(double low, double high) {
   return Warning("", "");
 }
 
+std::string Unit(const FileReport& r) {
+  std::string suffix;
+  if (r.unit.unit != XUnit::kUnknown) suffix.append(" ").append(UnitText(r.unit.unit));
+  return suffix;
+}
+
+std::string PositionText(const AtResult& at) {
+  if (!at.position.line.empty()) return "die Linie " + at.position.line;
+  return "--at " + at.position.written;
+}
+
+void AddDataWarnings(const FileReport& r, std::vector<::ReportWarning>& list) {
+  const DataChecks& c = r.checks;
+  for (const OutlierPair& outlier : c.outliers) {
+    list.push_back(
+        Warning("outlier",
+                "Zeile " + std::to_string(outlier.line) + " weicht um " +
+                    SignificantDigits(outlier.residual, 3) + " von der Kurve ab, das " +
+                    SignificantDigits(std::fabs(outlier.t), 3) +
+                    "-fache ihrer Streuung (studentisiertes Residuum; Grenze " +
+                    SignificantDigits(c.outlier_bound, 3) +
+                    "): ein Tippfehler oder Ausreißer? Prüfen, und sonst mit --exclude " +
+                    std::to_string(outlier.line) + " ohne sie anpassen",
+                {static_cast<std::size_t>(outlier.line)}));
+  }
+  if (c.rising) {
+    list.push_back(Warning(
+        "rising_index",
+        "n steigt mit x (die Kurve steigt über die Daten um " + SignificantDigits(c.rise, 3) +
+            "): Glas hat normale Dispersion, n fällt mit der Wellenlänge — anomale Dispersion, "
+            "oder sind die Spalten vertauscht (--columns 2,1) oder falsch sortiert?"));
+  }
+  if (c.duplicate_count > 0) {
+    std::vector<std::size_t> lines;
+    std::string pairs;
+    for (const DuplicatePair& d : c.duplicates) {
+      lines.push_back(static_cast<std::size_t>(d.line));
+      if (!pairs.empty()) pairs += ", ";
+      pairs += "Zeile " + std::to_string(d.line) + " wie Zeile " + std::to_string(d.earlier_line);
+    }
+    list.push_back(Warning(
+        "duplicate_pairs",
+        Counted(c.duplicate_count, "Zeile wiederholt", "Zeilen wiederholen") +
+            " x und n einer früheren Zeile (" + pairs +
+            (c.duplicate_count > static_cast<std::int64_t>(c.duplicates.size()) ? ", …" : "") +
+            "); sie zählen in der Anpassung mit, doppelt gezählte Paare machen die Fehler zu "
+            "klein — die Tabelle zweimal eingefügt?",
+        lines));
+  }
+}
+
+void AddAtWarnings(const FileReport& r, std::vector<::ReportWarning>& list) {
+  const std::string range = RangeText(r.data.x_min, r.data.x_max) + Unit(r);
+  for (const AtResult& at : r.at) {
+    if (!at.has_x) continue;
+    const std::string where = PositionText(at);
+    if (at.beyond_pole) {
+      list.push_back(Warning("at_beyond_pole",
+                             where + " liegt jenseits des Pols x0 = " +
+                                 SignificantDigits(r.parameters.x0, 7) + " (die Daten: " + range +
+                                 "): dort beschreibt die Kurve die Daten nicht, n wird nicht "
+                                 "angegeben"));
+    }
+    if (at.unit_factor != 0.0) {
+      const bool in_um = at.unit_factor > 1.0;  // the position in µm, the data in nm
+      list.push_back(Warning(
+          "at_unit", where + " liegt weit außerhalb der Daten (" + range + "), mal " +
+                         (in_um ? "1000" : "1/1000") + " aber darin: ist die Stelle in " +
+                         (in_um ? "µm" : "nm") + " gemeint, die Daten in " + (in_um ? "nm" : "µm") +
+                         "? Dann --at " + SignificantDigits(at.x * at.unit_factor, 10)));
+    }
+    if (at.far_outside) {
+      std::string text = where + " liegt weiter außerhalb der Daten (" + range +
+                         ") als ihre Breite: dorthin extrapoliert sagt die Kurve wenig";
+      if (!at.with_comma_before.empty()) {
+        std::string comma = at.with_comma_before;
+        for (char& ch : comma) {
+          if (ch == '.') ch = ',';
+        }
+        text += "; war „" + comma +
+                "“ eine Zahl mit Dezimalkomma? --at trennt Stellen durch Kommas, die "
+                "Dezimalstelle schreibt der Punkt: --at " +
+                at.with_comma_before;
+      }
+      list.push_back(Warning("at_outside_data", text));
+    }
+  }
+}
+
+void AddExclusionWarnings(const FileReport& r, std::vector<::ReportWarning>& list) {
+  for (const LineRange& range : r.exclude_unmatched) {
+    const std::string lines = range.first == range.last ? "Zeile " + std::to_string(range.first)
+                                                        : "Zeilen " + std::to_string(range.first) +
+                                                              " bis " + std::to_string(range.last);
+    list.push_back(Warning("exclude_not_data",
+                           "--exclude: " + lines + " der Datei " +
+                               (range.first == range.last ? "ist kein Paar" : "sind keine Paare") +
+                               " (die Hinweise zum Lesen nennen Kopf-, Kommentar- und "
+                               "Leerzeilen); nichts ausgelassen"));
+  }
+}
+
 }  // namespace
 
 std::vector<::ReportWarning> ListWarnings(const FileReport& r) {
@@ -79,6 +183,9 @@ std::vector<::ReportWarning> ListWarnings(const FileReport& r) {
     list.push_back(Warning("lines_left_out", LeftOutText(r), lines));
   }
   for (const WarningKind kind : r.findings) list.push_back(FindingWarning(r, kind));
+  AddDataWarnings(r, list);
+  AddAtWarnings(r, list);
+  AddExclusionWarnings(r, list);
   if (!r.plot_path.empty() && !r.plot_written) {
     list.push_back(Warning("plot_not_written",
                            "das Bild „" + ToUtf8(r.plot_path) +

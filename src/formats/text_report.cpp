@@ -180,6 +180,9 @@ void WriteAt(const FileReport& r, ReportOutput& out) {
     if (!at.has_x) {
       Line(out, "  " + Padded(IndexLabel(r, at), width) +
                     " = ?  (die Einheit von x ist unbekannt: --unit nm oder --unit um)");
+    } else if (!at.has_value) {
+      Line(out, "  " + Padded(IndexLabel(r, at), width) +
+                    " = keiner  (jenseits des Pols x0: dort gilt die Kurve der Daten nicht)");
     } else {
       Line(out, "  " + IndexLine(r, at, width));
     }
@@ -299,6 +302,16 @@ void WriteTextReport(const FileReport& r, const ReportOptions& options, ReportOu
     Line(out, "Gelesen: " + Counted(r.pairs, "Paar", "Paare") + " (eine Zeile je Paar), " +
                   std::string(EncodingText(r.notes.encoding)));
     WriteNotes(r, out);
+  }
+  if (!r.excluded.empty()) {
+    std::string lines;
+    for (std::size_t k = 0; k < r.excluded.size(); ++k) {
+      if (k > 0) lines += ", ";
+      lines += std::to_string(r.excluded[k]);
+    }
+    Line(out, "Ausgelassen (--exclude): " +
+                  std::string(r.excluded.size() == 1 ? "Zeile " : "Zeilen ") + lines +
+                  "; angepasst ohne " + (r.excluded.size() == 1 ? "dieses Paar" : "diese Paare"));
   }
   Line(out, "Modell: n = n0 + c / (x - x0)");
   Line(out, "Anpassung: " + FitEndText(r));

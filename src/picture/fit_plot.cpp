@@ -150,6 +150,35 @@ std::vector<LegendLine> LegendLines(const FitPlotInput& input, std::int64_t pair
   return lines;
 }
 
+// An outlier's ring in each panel, and its line beside the upper one.
+void AppendOutliers(std::string& out, const std::vector<PlotOutlier>& outliers,
+                    const plot::HartmannCurve& p, const Panel& upper, const Panel& lower) {
+  for (const PlotOutlier& outlier : outliers) {
+    const double r = outlier.n - plot::FitValue(p, outlier.x);
+    const double x = upper.PixelX(outlier.x);
+    const double y = upper.PixelY(outlier.n);
+    out += "<g fill=\"none\" stroke=\"#c00000\" stroke-width=\"1.5\">\n<circle cx=\"";
+    plot::AppendPixel(out, x);
+    out += "\" cy=\"";
+    plot::AppendPixel(out, y);
+    out += "\" r=\"6\"/>\n";
+    if (std::isfinite(r)) {
+      out += "<circle cx=\"";
+      plot::AppendPixel(out, lower.PixelX(outlier.x));
+      out += "\" cy=\"";
+      plot::AppendPixel(out, lower.PixelY(r));
+      out += "\" r=\"6\"/>\n";
+    }
+    out += "</g>\n<text x=\"";
+    plot::AppendPixel(out, x + 8.0);
+    out += "\" y=\"";
+    plot::AppendPixel(out, y - 8.0);
+    out += "\" font-size=\"11\" fill=\"#c00000\">";
+    plot::AppendEscaped(out, plot::CleanText(outlier.label));
+    out += "</text>\n";
+  }
+}
+
 }  // namespace
 
 std::string BuildFitPlotSvg(const FitPlotInput& input) {
@@ -241,6 +270,7 @@ std::string BuildFitPlotSvg(const FitPlotInput& input) {
   }
 
   plot::AppendFormulaTraces(out, traces, upper, lower);
+  if (ranges.drawable > 0) AppendOutliers(out, input.outliers, p, upper, lower);
 
   const double y_name_x = plot::YNamePlace(n_ticks, r_ticks);
   plot::AppendAxes(out, upper, x_ticks, n_ticks, "n", y_name_x, false, "");

@@ -14,6 +14,13 @@ struct PlotMark {
   std::string label;
 };
 
+// A pair the report names as an outlier: ringed in both panels with its line.
+struct PlotOutlier {
+  double x = 0.0;
+  double n = 0.0;
+  std::string label;  // "Zeile 7"
+};
+
 struct FitPlotInput {
   std::string title;                         // the data file's name, UTF-8
   std::string x_label;                       // "x / nm", "x / µm" or "x"
@@ -21,6 +28,7 @@ struct FitPlotInput {
   plot::HartmannCurve parameters;            // n0, c, x0 of the fitted n = n0 + c / (x - x0)
   std::vector<std::string> parameter_lines;  // ready texts such as "n0 = 1.498967 ± 0.000028"
   std::vector<PlotMark> marks = {};          // positions marked with a line and a label
+  std::vector<PlotOutlier> outliers = {};    // ringed in red with their labels
   std::string warning = {};                  // shown in red over the panel ("nicht konvergiert")
   // --compare: every fitted formula's residuals in the lower panel, one colour each, and the
   // best formula's curve beside Hartmann's.

@@ -18,7 +18,7 @@ HINT = "Aufruf: hartmann-fit --help\n"
 
 # Every option of the command line, as the program's contract names them.
 OPTIONS = {"--report", "--format", "--precision", "--strict", "--columns", "--scale-errors",
-           "--compare", "--at", "--unit", "--residuals", "--iterations",
+           "--exclude", "--compare", "--at", "--unit", "--residuals", "--iterations",
            "--max-iterations", "--plot", "--plot-dir", "--output",
            "--csv-dialect", "--desktop-report", "--help", "--version"}
 
@@ -47,8 +47,15 @@ USAGE_ERRORS = [
      "--columns braucht X,N oder X,N,S (Spaltennummern ab 1 oder Namen aus der Kopfzeile), "
      "nicht „1,,3“"),
     (["--report", "--precision", "float", "--compare", "x.csv"],
-     "--precision float rechnet wie das interaktive Programm: ohne --columns, --scale-errors "
-     "und --compare"),
+     "--precision float rechnet wie das interaktive Programm: ohne --columns, --scale-errors, "
+     "--compare und --exclude"),
+    (["--report", "--precision", "float", "--exclude", "3", "x.csv"],
+     "--precision float rechnet wie das interaktive Programm: ohne --columns, --scale-errors, "
+     "--compare und --exclude"),
+    (["--report", "--exclude", "3,7-5", "x.csv"],
+     "--exclude braucht Zeilennummern ab 1 oder Bereiche, etwa 7 oder 3,12-14, nicht „3,7-5“"),
+    (["--report", "--exclude", "0", "x.csv"],
+     "--exclude braucht Zeilennummern ab 1 oder Bereiche, etwa 7 oder 3,12-14, nicht „0“"),
     (["--report", "--strict", "--columns", "1,2", "x.csv"],
      "--strict liest jede Zeile als Paar x,n: ohne --columns"),
     (["--report", "--format", "csv", "--residuals", "--compare", "x.csv"],

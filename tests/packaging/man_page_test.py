@@ -23,8 +23,8 @@ import sys
 
 # The command line of hartmann-fit: exactly these options and no others.
 OPTIONS = {'--report', '--format', '--precision', '--strict', '--columns', '--scale-errors',
-           '--compare', '--at', '--unit', '--residuals', '--iterations', '--max-iterations',
-           '--plot', '--plot-dir', '--output',
+           '--exclude', '--compare', '--at', '--unit', '--residuals', '--iterations',
+           '--max-iterations', '--plot', '--plot-dir', '--output',
            '--csv-dialect', '--desktop-report', '--help', '--version'}
 SECTIONS = ['NAME', 'SYNOPSIS', 'DESCRIPTION', 'OPTIONS', 'FILES', 'EXIT STATUS', 'EXAMPLES']
 
