@@ -688,6 +688,10 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
 
   const Json& at = Member(j, "at");
   Check(at.kind == Json::Kind::kArray, "at is an array");
+  bool beyond_pole = false;
+  for (const Json& warning : Member(j, "warnings").items) {
+    beyond_pole = beyond_pole || Member(warning, "code").text == "at_beyond_pole";
+  }
   Check(at.items.size() == (loaded ? o.at.size() : 0), "one at entry per position");
   for (const Json& entry : at.items) {
     CheckKeys(entry, {"x", "name", "n", "error", "extrapolated"}, "an at entry's keys");
@@ -697,7 +701,10 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     CheckBoolOrNull(Member(entry, "extrapolated"), "extrapolated is true, false or null");
     Check(fit || IsNull(Member(entry, "n")), "no fit, no n at a position");
     const Json& x = Member(entry, "x");
-    if (fit && IsNumber(x)) {
+    // A position beyond the pole from the data has no n, and a warning says why.
+    if (fit && IsNumber(x) && IsNull(Member(entry, "n")) && beyond_pole) {
+      Check(!floats && IsNull(Member(entry, "error")), "no n beyond the pole, and no error");
+    } else if (fit && IsNumber(x)) {
       const double computed =
           Real(Member(j, "n0"), floats) +
           Real(Member(j, "c"), floats) / (x.number - Real(Member(j, "x0"), floats));
@@ -722,7 +729,8 @@ NO_COVERAGE Json CheckJson(const std::string& out, const Case& c) {
     const Json* d = index_at("d");
     const Json* f = index_at("F");
     const Json* c_line = index_at("C");
-    if (d != nullptr) {
+    // The Abbe numbers are given as ever; --at d beyond the pole has no n.
+    if (d != nullptr && !(beyond_pole && IsNull(*d))) {
       Check(Member(abbe, "nd").text == d->text, "nd is n at d");
       if (f != nullptr && c_line != nullptr && IsNumber(*d) && IsNumber(*f) && IsNumber(*c_line)) {
         CheckSame(Member(abbe, "vd"), (d->number - 1.0) / (f->number - c_line->number),

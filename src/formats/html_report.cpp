@@ -298,6 +298,10 @@ void WriteAt(const FileReport& r, ReportOutput& out) {
       Put(out, "<tr>" + RowHeading(IndexLabel(r, at)) + Cell("?", "value") + "<td colspan=\"2\">" +
                    Esc("die Einheit von x ist unbekannt: --unit nm oder --unit um") +
                    "</td></tr>\n");
+    } else if (!at.has_value) {
+      Put(out,
+          "<tr>" + RowHeading(IndexLabel(r, at)) + Cell("keiner", "value") + "<td colspan=\"2\">" +
+              Esc("jenseits des Pols x0: dort gilt die Kurve der Daten nicht") + "</td></tr>\n");
     } else {
       Put(out, IndexRow(r, at));
     }
