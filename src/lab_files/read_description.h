@@ -23,8 +23,8 @@ enum class LabSeparator { kComma, kSemicolon, kTab, kBlanks };
 enum class HeadingUnit { kNone, kNm, kUm, kAngstrom };
 
 // The kinds of lines that are no pair: skipped before or between the data, a data line left
-// out because it does not read, and the lines after the last data line that hold no two numbers
-// (an instrument's footer).
+// out because it does not read, and the lines after the last data line without a number in
+// the first column read (an instrument's footer).
 enum class LabLineKind { kHeading, kComment, kBlank, kSkipped, kFooter };
 inline constexpr std::size_t kLabLineKinds = 5;
 
@@ -76,7 +76,7 @@ struct ReadDescription {
   std::int64_t comment_lines = 0;
   std::int64_t blank_lines = 0;
   std::int64_t skipped_lines = 0;  // data lines left out
-  std::int64_t footer_lines = 0;   // after the last data line, without two numbers
+  std::int64_t footer_lines = 0;   // after the last data line, without a number first
 
   UsedColumn x, n, s;
   std::int64_t heading_line = 0;          // the heading the columns' names come from; 0: none

@@ -113,8 +113,9 @@ struct LabReading {
   std::string first_bad_uncertainty_bytes;
   std::vector<FastPart> parts;  // the pieces of a large fill (ReadFastLines)
   std::size_t prepared = 0;     // the slots of the table whose pages are set up
-  // The lines left out since the last pair that hold fewer than two numbers: a footer when no
-  // pair follows them, else lines that do not read. The first few are kept.
+  // The lines left out since the last pair that may be a footer (MayBeFooter): the footer when
+  // no pair and no other line left out follows them, else lines that do not read. The first few are
+  // kept.
   std::int64_t pending_count = 0;
   std::vector<LabNotedLine> pending;
 };
@@ -265,17 +266,20 @@ bool ReadsAtOtherSeparator(LabReading& reading, std::string_view text) {
   return false;
 }
 
-// Whether a line holds two numbers at the file's separator (with its decimal mark): a line
-// without them after the last pair is the file's footer.
-bool HoldsTwoNumbers(LabReading& reading, std::string_view text) {
-  SplitLabFields(text, reading.dialect.separator, reading.fields);
-  int numbers = 0;
-  for (const LabField& field : reading.fields) {
-    numbers += ReadLabNumber(field.text, reading.dialect.decimal_mark).status ==
-                   LabNumberStatus::kNumber ||
-               IsGroupedCommaNumber(field.text);
-  }
-  return numbers >= 2;
+// Whether a line left out after the last pair may be the file's footer ("Ende der Messung",
+// "Mittelwert;546,1;1,62"): the first of the columns read holds no number there (a text, or
+// nothing), and the line does not read at another separator. A line whose first column holds a
+// number is a data line that does not read ("656,27;n. a.").
+bool MayBeFooter(LabReading& reading, std::string_view text, SkipReason reason) {
+  if (reason == SkipReason::kOtherSeparator) return false;
+  const LabDialect& dialect = reading.dialect;
+  SplitLabFields(text, dialect.separator, reading.fields);
+  const auto first = static_cast<std::size_t>(std::min(dialect.x, dialect.n));
+  if (first >= reading.fields.size()) return true;
+  const std::string_view field = reading.fields[first].text;
+  const LabNumberStatus status = ReadLabNumber(field, dialect.decimal_mark).status;
+  return (status == LabNumberStatus::kText || status == LabNumberStatus::kEmpty) &&
+         !IsGroupedCommaNumber(field);
 }
 
 void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text) {
@@ -338,7 +342,7 @@ void TakeDataLine(LabReading& reading, std::int64_t line, std::string_view text)
     if (ReadsAtOtherSeparator(reading, text)) reason = SkipReason::kOtherSeparator;
   }
   if (reason != SkipReason::kNone) {
-    if (HoldsTwoNumbers(reading, text)) {
+    if (!MayBeFooter(reading, text, reason)) {
       if (reading.pending_count != 0) SettlePending(reading, LabLineKind::kSkipped);
       NoteLine(reading, LabLineKind::kSkipped, line, text, reason);
     } else if (reading.pending_count++ < static_cast<std::int64_t>(LabLineNotes::kLinesKept)) {

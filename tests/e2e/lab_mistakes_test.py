@@ -84,7 +84,8 @@ FILES = {
                        []),
     "u_used.csv": (lines(german([(x, n, "0.00002") for x, n in FLINT]), "lambda_nm;n;u_n"),
                    ["--columns", "1,2,3"]),
-    "footer.txt": (lines(FLINT, "x n", " ") + "\nEnde der Messung\nGerät: XY-200\n".encode(), []),
+    "footer.txt": (lines(FLINT, "x n", " ") +
+                   "\nEnde der Messung\nMittelwert: 546.14 1.6234\nGerät: XY-200\n".encode(), []),
     "clean.txt": (lines(FLINT, "x n", " "), []),
 }
 
@@ -202,11 +203,11 @@ def main():
         status, j, text = report(program, folder, "footer.txt")
         status_clean, twin, _ = report(program, folder, "clean.txt")
         check(status == 0, "footer: exit status 0 (%d)" % status)
-        check(j["read"]["footer_lines"] == 2 and j["read"]["skipped_lines"] == 0,
-              "footer: two footer lines, none left out")
+        check(j["read"]["footer_lines"] == 3 and j["read"]["skipped_lines"] == 0,
+              "footer: three footer lines, none left out")
         check(j["read"]["data_lines"] == 7, "footer: seven data lines")
         same_fit(j, twin, "footer against the clean twin")
-        check("2 Fußzeilen nach der letzten Datenzeile übergangen" in text and
+        check("3 Fußzeilen nach der letzten Datenzeile übergangen" in text and
               "Zeile 10 („Ende der Messung“): Fußzeile" in text and "nicht lesen" not in text,
               "footer: named as footer lines")
         check(twin["read"]["footer_lines"] == 0, "the twin has no footer")
