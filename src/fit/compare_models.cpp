@@ -158,6 +158,24 @@ std::string NotConvergedReason(SearchEnd end) {
   return "not converged within the bound of iterations";
 }
 
+// A correlation that reads ±1.000000 at six digits.
+constexpr double kFullCorrelation = 1.0 - 5e-7;
+
+void MarkUndetermined(ComparedModel& compared) {
+  const std::size_t k = compared.model->k;
+  const auto& c = compared.covariance.c;
+  for (std::size_t j = 0; j < k; ++j) {
+    const double error = compared.errors[j];
+    bool undetermined = !std::isfinite(error) || error > std::fabs(compared.fit.p[j]);
+    for (std::size_t i = 0; i < k && !undetermined; ++i) {
+      if (i == j) continue;
+      const double correlation = c[i][j] / std::sqrt(c[i][i] * c[j][j]);
+      undetermined = std::fabs(correlation) >= kFullCorrelation;
+    }
+    compared.undetermined[j] = undetermined;
+  }
+}
+
 std::string FewerPairsReason(std::size_t k) {
   return "fewer than " + std::to_string(k + 2) + " pairs (AICc needs k + 2)";
 }
@@ -386,6 +404,7 @@ ModelComparison CompareModels(const FitData& data, XUnit unit, const LeastSquare
       for (std::size_t j = 0; j < model.k; ++j) {
         compared.errors[j] = std::sqrt(compared.covariance.c[j][j]);
       }
+      MarkUndetermined(compared);
       compared.m0 = std::sqrt(compared.ss / dof);
       compared.aicc = InformationCriterionAicc(compared.ss, n, model.k, comparison.weighted);
       compared.bic = InformationCriterionBic(compared.ss, n, model.k, comparison.weighted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,8 +38,11 @@ struct ComparedModel {
   double x_scale = 1.0;  // the formula's x is x_scale times the file's x
   ParameterCovariance covariance;
   Parameters errors{};  // √Cii
-  double ss = 0.0;      // Σ r², or χ² = Σ (r / sigma)² when the pairs carry uncertainties
-  double m0 = 0.0;      // √(ss / (N - k))
+  // Parameters the data do not determine: the mean error larger than the value, or a
+  // correlation with another parameter of ±1 to six digits (or no finite error at all).
+  std::array<bool, kMostParameters> undetermined{};
+  double ss = 0.0;  // Σ r², or χ² = Σ (r / sigma)² when the pairs carry uncertainties
+  double m0 = 0.0;  // √(ss / (N - k))
   double aicc = 0.0;
   double bic = 0.0;
   double delta_aicc = 0.0;  // to the lowest AICc of the comparison

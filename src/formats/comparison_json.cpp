@@ -32,6 +32,15 @@ std::string Entry(const ComparedModel& m) {
   if (!m.converged) text += ",\"not_converged\":" + JsonString(m.not_converged);
   text += ",\"parameters\":" + Named(m, m.fit.p);
   text += ",\"errors\":" + Named(m, m.errors);
+  text += ",\"undetermined\":[";
+  bool first = true;
+  for (std::size_t j = 0; j < m.model->k; ++j) {
+    if (!m.undetermined[j]) continue;
+    if (!first) text += ",";
+    text += JsonString(m.model->parameter_names[j]);
+    first = false;
+  }
+  text += "]";
   key("ss", m.ss);
   key("m0", m.m0);
   key("aicc", m.aicc);

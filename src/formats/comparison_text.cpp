@@ -79,6 +79,18 @@ std::string NotConvergedText(const ComparedModel& m) {
   return "Iterationsgrenze erreicht";
 }
 
+// "  nicht bestimmt: B3, C3" after a formula's row of the table, nothing when the data
+// determine every parameter.
+std::string Undetermined(const ComparedModel& m) {
+  std::string names;
+  for (std::size_t j = 0; j < m.model->k; ++j) {
+    if (!m.undetermined[j]) continue;
+    names += names.empty() ? "  nicht bestimmt: " : ", ";
+    names += m.model->parameter_names[j];
+  }
+  return names;
+}
+
 std::string RunsP(const ResidualTests& t) {
   if (!t.runs_test) return "–";
   return SignificantDigits(t.runs_p, 2);
@@ -172,7 +184,7 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison) 
           Right(SignificantDigits(m.m0, 3), 11) + Right(FixedDecimals(m.aicc, 1), 12) +
           Right(FixedDecimals(m.delta_aicc, 1), 10) + Right(SignificantDigits(m.weight, 3), 10) +
           Right(RunsP(m.tests), 13) + Right(FixedDecimals(m.tests.durbin_watson, 3), 15) + "  " +
-          (m.has_abbe ? ValueWithError(m.vd.value, m.vd.error) : "–"));
+          (m.has_abbe ? ValueWithError(m.vd.value, m.vd.error) : "–") + Undetermined(m));
     }
     lines.push_back("Parameter der Formeln mit mittlerem Fehler:");
     for (const std::size_t index : comparison.ranking) {
@@ -181,7 +193,8 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison) 
                       (m.converged ? "" : " (nicht konvergiert: " + NotConvergedText(m) + ")"));
       for (std::size_t j = 0; j < m.model->k; ++j) {
         lines.push_back("    " + Padded(std::string(m.model->parameter_names[j]), 3) + "= " +
-                        ValueWithError(m.fit.p[j], m.errors[j]));
+                        ValueWithError(m.fit.p[j], m.errors[j]) +
+                        (m.undetermined[j] ? "  nicht bestimmt" : ""));
       }
     }
   }

@@ -138,6 +138,29 @@ TEST(CompareModels, HartmannsFormulaOnItsOwnCurve) {
   EXPECT_NEAR(h.residual_rms, 1e-7, 1e-8);
 }
 
+// Parameters the data do not determine are marked, and the formula is ranked all the same:
+// over the visible range, with n to five decimals, a three-term Sellmeier formula or Schott's
+// six terms leave some of their parameters free (errors larger than the values, or
+// correlations of ±1), while every parameter of the three-parameter formulas is determined.
+TEST(CompareModels, ParametersTheDataDoNotDetermineAreMarked) {
+  Pairs visible = Glass(400, 700, 16);
+  for (double& n : visible.n) n = std::round(n * 1e5) / 1e5;
+  const ModelComparison c = CompareModels(visible.Data(), XUnit::kNanometre, nullptr, {});
+  const auto marked = [](const ComparedModel& m) {
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < m.model->k; ++j) count += m.undetermined[j] ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(marked(Entry(c, "schott")), 0u);
+  EXPECT_GT(marked(Entry(c, "sellmeier3")), 0u);
+  EXPECT_TRUE(Entry(c, "sellmeier3").skipped.empty());
+  EXPECT_EQ(c.ranking.size(), DispersionModels().size());
+  for (const char* name : {"hartmann", "cauchy", "conrady"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(marked(Entry(c, name)), 0u);
+  }
+}
+
 // A formula of k parameters needs k + 2 pairs; the others need the unit of x.
 TEST(CompareModels, SkippedFormulasAndTheirReasons) {
   struct Case {
