@@ -119,6 +119,10 @@ std::string ComparisonValueWithError(double value, double error) {
   return ValueWithError(value, error);
 }
 
+std::string FormulaNotConvergedText(const ComparedModel& model) {
+  return model.converged ? "" : NotConvergedText(model);
+}
+
 std::string FormulaSkipText(const ComparedModel& model) {
   return SkipText(model);
 }

@@ -20,6 +20,10 @@ std::string ComparisonVerdict(const ModelComparison& comparison);
 // A formula's parameter or ν_d with its error, as the comparison's text writes it.
 std::string ComparisonValueWithError(double value, double error);
 
+// Why a fitted formula did not converge, as the text's "(nicht konvergiert: …)" says it; empty
+// when it converged.
+std::string FormulaNotConvergedText(const ComparedModel& model);
+
 // Why a formula was not fitted, in German ("kein Minimum gefunden"); empty when it was.
 std::string FormulaSkipText(const ComparedModel& model);
 

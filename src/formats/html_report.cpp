@@ -331,6 +331,17 @@ std::string PlainWithError(double value, double error) {
   return ComparisonValueWithError(value, error);
 }
 
+// "B3, C3": the parameters the data do not determine; empty when they determine all.
+std::string UndeterminedNames(const ComparedModel& m) {
+  std::string names;
+  for (std::size_t j = 0; j < m.model->k; ++j) {
+    if (!m.undetermined[j]) continue;
+    names += names.empty() ? "" : ", ";
+    names += m.model->parameter_names[j];
+  }
+  return names;
+}
+
 void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
   Put(out, "<div class=\"block\">\n");
   Element(out, "h3", "Vergleich der Dispersionsformeln");
@@ -339,6 +350,10 @@ void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
               (comparison.weighted ? ", gewichtet mit 1/s², AICc und BIC aus χ²" : "") +
               "; λ in µm, Hartmann in der Einheit von x; die Zeilen nach AICc geordnet.",
           "class=\"note\"");
+  bool any_undetermined = false;
+  for (const std::size_t index : comparison.ranking) {
+    any_undetermined = any_undetermined || !UndeterminedNames(comparison.models[index]).empty();
+  }
   if (comparison.ranking.empty()) {
     Element(out, "p", "keine Formel angepasst");
   } else {
@@ -347,6 +362,7 @@ void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
                  ColumnHeading("AICc", "num") + ColumnHeading("ΔAICc", "num") +
                  ColumnHeading("Gewicht", "num") + ColumnHeading("Runs-Test p", "num") +
                  ColumnHeading("Durbin–Watson", "num") + ColumnHeading("ν_d") +
+                 (any_undetermined ? ColumnHeading("nicht bestimmt") : "") +
                  "</tr></thead>\n<tbody>\n");
     for (const std::size_t index : comparison.ranking) {
       const ComparedModel& m = comparison.models[index];
@@ -357,7 +373,7 @@ void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
                    Cell(m.tests.runs_test ? SignificantDigits(m.tests.runs_p, 2) : "–", "num") +
                    Cell(FixedDecimals(m.tests.durbin_watson, 3), "num") +
                    Cell(m.has_abbe ? PlainWithError(m.vd.value, m.vd.error) : "–", "value") +
-                   "</tr>\n");
+                   (any_undetermined ? Cell(UndeterminedNames(m)) : "") + "</tr>\n");
     }
     Put(out, "</tbody>\n</table>\n");
   }
@@ -369,12 +385,17 @@ void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
     Put(out, "<div class=\"formula-grid\">\n");
     for (const std::size_t index : comparison.ranking) {
       const ComparedModel& m = comparison.models[index];
-      Put(out, "<table class=\"formula-parameters\">\n<caption>" + Esc(m.model->name) +
-                   " <span class=\"formula\">" + Esc(m.model->formula) +
-                   "</span></caption>\n<tbody>\n");
+      const std::string not_converged = FormulaNotConvergedText(m);
+      Put(out,
+          "<table class=\"formula-parameters\">\n<caption>" + Esc(m.model->name) +
+              " <span class=\"formula\">" + Esc(m.model->formula) +
+              (not_converged.empty() ? ""
+                                     : "<br>" + Esc("(nicht konvergiert: " + not_converged + ")")) +
+              "</span></caption>\n<tbody>\n");
       for (std::size_t j = 0; j < m.model->k; ++j) {
         Put(out, "<tr>" + RowHeading(m.model->parameter_names[j]) +
-                     Cell(PlainWithError(m.fit.p[j], m.errors[j]), "value") + "</tr>\n");
+                     Cell(PlainWithError(m.fit.p[j], m.errors[j]), "value") +
+                     (m.undetermined[j] ? Cell("nicht bestimmt", "note") : "") + "</tr>\n");
       }
       Put(out, "</tbody>\n</table>\n");
     }
