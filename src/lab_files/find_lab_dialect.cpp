@@ -332,18 +332,22 @@ HeadingUnit UnitOfHeading(std::string_view field) {
   bool nm = false;
   bool um = false;
   bool angstrom = false;
+  // Where the unit's part begins: "(A)", "/ A" or " in A" after the name.
+  const std::string_view name = WithoutUnit(field);
+  const char* const unit_part = name.data() + name.size();
   ForEachWord(field, [&](std::string_view word, std::string_view as_written) {
     for (std::string_view unit : {"nm", "nanometer", "nanometre"}) nm = nm || word == unit;
     for (std::string_view unit :
          {"um", "µm", "μm", "micron", "microns", "mikrometer", "micrometer", "micrometre"}) {
       um = um || word == unit;
     }
-    // "A" only as a capital: a lower-case "a" is rather a word than the unit.
+    // "A" only as a capital in the unit's part: a lower-case "a", or "Probe A", is rather a
+    // word than the unit.
     for (std::string_view unit : {"\xC3\xA5", "\xE2\x84\xAB", "\xC3\xA5ngstr\xC3\xB6m",
                                   "angstr\xC3\xB6m", "angstrom", "\xC3\xA5ngstrom", "angstroem"}) {
       angstrom = angstrom || word == unit;
     }
-    angstrom = angstrom || as_written == "A";
+    angstrom = angstrom || (as_written == "A" && as_written.data() >= unit_part);
   });
   if (nm + um + angstrom != 1) return HeadingUnit::kNone;
   return nm ? HeadingUnit::kNm : (um ? HeadingUnit::kUm : HeadingUnit::kAngstrom);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../support/path_text.h"
+#include "lab_files/find_lab_dialect.h"
 #include "lab_files/read_description_wording.h"
 #include "temp_file.h"
 #include "text/utf8.h"
@@ -1067,6 +1068,56 @@ TEST(ReadLabPairs, ColumnsSwappedIsRareOnCleanFilesAndFindsTheirTwins) {
   EXPECT_GE(swapped_warned * 100, kFiles * 99) << swapped_warned << " of " << kFiles;
   std::printf("columns_swapped: %d of %d clean files, %d of their swapped twins\n", clean_warned,
               kFiles, swapped_warned);
+}
+
+}  // namespace
+}  // namespace hartmann
+
+namespace hartmann {
+namespace {
+
+// What a heading's field names: the words of labs' spreadsheets and instruments, in German and
+// English, with their units, and fields that name neither (a sample's letter is no Ångström).
+TEST(FindLabDialect, WhatAHeadingFieldNames) {
+  struct Row {
+    const char* field;
+    HeadingRole role;
+    HeadingUnit unit;
+  };
+  const Row rows[] = {
+      {"Wellenlänge / nm", HeadingRole::kWavelength, HeadingUnit::kNm},
+      {"WELLENLÄNGE", HeadingRole::kWavelength, HeadingUnit::kNone},
+      {"λ (nm)", HeadingRole::kWavelength, HeadingUnit::kNm},
+      {"lambda [um]", HeadingRole::kWavelength, HeadingUnit::kUm},
+      {"wavelength_nm", HeadingRole::kWavelength, HeadingUnit::kNm},
+      {"µm", HeadingRole::kWavelength, HeadingUnit::kUm},
+      {"Wellenlänge (Å)", HeadingRole::kWavelength, HeadingUnit::kAngstrom},
+      {"lambda / A", HeadingRole::kWavelength, HeadingUnit::kAngstrom},
+      {"x in Angström", HeadingRole::kWavelength, HeadingUnit::kAngstrom},
+      {"ÅNGSTRÖM", HeadingRole::kWavelength, HeadingUnit::kAngstrom},
+      {"Probe A", HeadingRole::kNone, HeadingUnit::kNone},
+      {"a", HeadingRole::kNone, HeadingUnit::kNone},
+      {"Brechzahl n", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"Brechzahlen", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"n_D", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"refractive index", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"Index", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"n(λ)", HeadingRole::kIndex, HeadingUnit::kNone},
+      {"u_n", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"σ", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"Δn", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"Fehler von n", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"Unsicherheit", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"err", HeadingRole::kUncertainty, HeadingUnit::kNone},
+      {"x", HeadingRole::kNone, HeadingUnit::kNone},
+      {"T/°C", HeadingRole::kNone, HeadingUnit::kNone},
+      {"nm oder µm", HeadingRole::kNone, HeadingUnit::kNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    EXPECT_EQ(RoleOfHeading(row.field), row.role);
+    EXPECT_EQ(UnitOfHeading(row.field), row.unit);
+  }
 }
 
 }  // namespace
