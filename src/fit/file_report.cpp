@@ -1,5 +1,6 @@
 #include "fit/file_report.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -92,9 +93,17 @@ AtResult Evaluate(const FileReport& r, const AtPosition& position, bool checks =
     at.beyond_pole = (x0 < low && at.x <= x0) || (x0 > high && at.x >= x0);
     const double span = high - low;
     at.far_outside = at.x < low - span || at.x > high + span;
-    for (const double factor : {1000.0, 0.001}) {
+    // The factors from the units a position may have been meant in to the data's unit: µm
+    // and Å for data in nm, nm and Å for µm, nm and µm for Å (nm and µm while it is unknown).
+    std::array<double, 2> factors = {1000.0, 0.001};
+    if (r.unit.unit == XUnit::kNanometre) factors = {1000.0, 0.1};
+    if (r.unit.unit == XUnit::kMicrometre) factors = {0.001, 0.0001};
+    if (r.unit.unit == XUnit::kAngstrom) factors = {10.0, 10000.0};
+    for (const double factor : factors) {
       const double scaled = at.x * factor;
-      if (at.extrapolated && scaled >= low && scaled <= high) at.unit_factor = factor;
+      if (at.extrapolated && at.unit_factor == 0.0 && scaled >= low && scaled <= high) {
+        at.unit_factor = factor;
+      }
     }
     if (at.beyond_pole) return at;
   }

@@ -31,7 +31,8 @@ struct AtResult {
   DerivedValue n;
   // The checks of an --at position (double report): beyond the data by more than their span;
   // on the far side of the pole x0 from the data (then no n is given); within the data only
-  // when times unit_factor (1000: the position in µm for data in nm; 0.001 the other way).
+  // when times unit_factor (1000: the position in µm for data in nm; 0.001 the other way; 10
+  // and 0.1, 10000 and 0.0001 between nm or µm and Å).
   bool far_outside = false;
   bool beyond_pole = false;
   double unit_factor = 0.0;  // 0: none

@@ -121,12 +121,25 @@ void AddAtWarnings(const FileReport& r, std::vector<::ReportWarning>& list) {
                                  "angegeben"));
     }
     if (at.unit_factor != 0.0) {
-      const bool in_um = at.unit_factor > 1.0;  // the position in µm, the data in nm
-      list.push_back(Warning(
-          "at_unit", where + " liegt weit außerhalb der Daten (" + range + "), mal " +
-                         (in_um ? "1000" : "1/1000") + " aber darin: ist die Stelle in " +
-                         (in_um ? "µm" : "nm") + " gemeint, die Daten in " + (in_um ? "nm" : "µm") +
-                         "? Dann --at " + SignificantDigits(at.x * at.unit_factor, 10)));
+      const bool up = at.unit_factor > 1.0;
+      const double steps = std::log10(up ? at.unit_factor : 1.0 / at.unit_factor);
+      const std::string factor =
+          std::string(up ? "" : "1/") + SignificantDigits(std::pow(10.0, std::round(steps)), 6);
+      // The unit the position was probably meant in, from the data's unit and the factor.
+      XUnit data = r.unit.unit;
+      if (data == XUnit::kUnknown) data = up ? XUnit::kNanometre : XUnit::kMicrometre;
+      XUnit meant = up ? XUnit::kMicrometre : XUnit::kNanometre;
+      if (data == XUnit::kNanometre) meant = up ? XUnit::kMicrometre : XUnit::kAngstrom;
+      if (data == XUnit::kMicrometre) meant = XUnit::kNanometre;
+      if (data == XUnit::kMicrometre && at.unit_factor < 0.0005) meant = XUnit::kAngstrom;
+      if (data == XUnit::kAngstrom)
+        meant = at.unit_factor < 100.0 ? XUnit::kNanometre : XUnit::kMicrometre;
+      list.push_back(Warning("at_unit", where + " liegt außerhalb der Daten (" + range + "), mal " +
+                                            factor + " gerechnet aber darin: ist die Stelle in " +
+                                            std::string(UnitText(meant)) +
+                                            " gemeint, die Daten in " +
+                                            std::string(UnitText(data)) + "? Dann --at " +
+                                            SignificantDigits(at.x * at.unit_factor, 10)));
     }
     if (at.far_outside) {
       std::string text = where + " liegt weiter außerhalb der Daten (" + range +

@@ -38,7 +38,7 @@ def lab_file(lines=LINES, heading="Wellenlänge / nm;Brechzahl n", decimal=",", 
     the data."""
     rows = [heading] if heading else []
     for k, nm in enumerate(lines):
-        x, n = "%.*f" % (3 if scale == 1.0 else 6, nm * scale), "%.5f" % bk7(nm)
+        x, n = "%.*f" % (6 if scale < 1.0 else 3, nm * scale), "%.5f" % bk7(nm)
         if change is not None:
             x, n = change(k, x, n)
         rows.append(x.replace(".", decimal) + ";" + n.replace(".", decimal))
@@ -95,6 +95,8 @@ CASES = [
      [("at_beyond_pole", []), ("at_unit", []), ("at_outside_data", [])], 0),
     ("at_in_nanometres", lab_file(scale=0.001, heading="Wellenlänge / µm;n"),
      ["--at", "632.8"], [("at_unit", []), ("at_outside_data", [])], 0),
+    ("at_nm_for_angstrom", lab_file(scale=10.0, heading="Wellenlänge / Å;n"), ["--at", "632.8"],
+     [("at_beyond_pole", []), ("at_unit", []), ("at_outside_data", [])], 0),
     ("at_far_line", lab_file(LINES[:5]), ["--at", "t"], [("at_outside_data", [])], 0),
     ("at_clean", lab_file(), ["--at", "d,F,C,632.8,380"], [], 0),
 ]
