@@ -207,7 +207,9 @@ double BrentMinimum(const F& f, double a, double b, double u, double fu, std::in
 }
 
 // The grid of the profile: from 10^-7 widths of the data beside its edge, in steps of a tenth
-// of a decade, out to where x0 would be kRunawayFactor times the largest |x|.
+// of a decade, out to a decade beyond where x0 would be kRunawayFactor times the largest |x|
+// (so that a minimum just inside that bound is bracketed; one beyond it counts as running
+// off).
 constexpr double kNearest = -7.0;
 constexpr double kGridStep = 0.1;
 constexpr double kFarthest = 30.0;
@@ -242,7 +244,8 @@ ProfileMinimum SearchProfile(const FitData& data, const TableFacts& facts,
   // that x all but equal to their last digits do not make the grid endless.
   double far = std::log10(kRunawayFactor) + std::log10(facts.largest_x * std::fabs(data.x_scale)) -
                std::log10(width);
-  far = far >= 1.0 ? std::min(far, kFarthest) : 1.0;
+  far = (far >= 1.0 ? std::min(far, kFarthest) : 1.0) + 1.0;
+  const double bound = kRunawayFactor * facts.largest_x * std::fabs(data.x_scale);
   const auto steps = static_cast<std::size_t>(std::ceil((far - kNearest) / kGridStep));
   const Side sides[2] = {{facts.x_min * data.x_scale, -1.0, width},
                          {facts.x_max * data.x_scale, 1.0, width}};
@@ -281,8 +284,8 @@ ProfileMinimum SearchProfile(const FitData& data, const TableFacts& facts,
       double f_min = fu;
       const double u_min =
           BrentMinimum(at, u - kGridStep, u + kGridStep, u, fu, refinement_steps, &f_min);
-      if (f_min < best.ss) {
-        const double x0 = side.X0(u_min);
+      const double x0 = side.X0(u_min);
+      if (f_min < best.ss && !(std::fabs(x0) > bound)) {
         const ProfilePoint point = Profile(refined, x0);
         ++evaluations;
         best.found = true;

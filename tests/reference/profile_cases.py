@@ -53,6 +53,9 @@ CASES = [
     # A glass in the near infrared, x0 far below: the valley from the other side.
     ("glass_nir_120_nm", hartmann(1.49, 9.0, 140.0), (1500.0, 1600.0), 120, 1e-6, (1, 7), None,
      True, 5),
+    # Nearly a straight line: the pole 3,800 widths above the data, inside the bound of 1000
+    # times the largest x where the report counts x0 as running off.
+    ("far_pole_6", hartmann(1.7, -2.0e5, 5.1e5), (400.0, 536.46), 6, 0.0, (2, 9), None, True, 9),
     ("straight_line_12", straight_line, (400.0, 576.0), 12, 0.0, (0, 10), None, False, 6),
     ("s_shape_30", s_shape, (400.0, 700.0), 30, 0.0, (1, 9), None, False, 7),
     ("spike_at_first_10", spike_at_first, (400.0, 580.0), 10, 0.0, (0, 5), None, False, 8),

@@ -15,7 +15,8 @@ The profile is scanned in double on a fine grid on each side of the data (x0 bel
 smallest x and above the largest, from 10^-8 widths of the data away to beyond 1000 times the
 largest |x|, fifty points a decade); every strict local minimum of the scan is bracketed by its
 neighbours, and the zero of the derivative in the bracket is found in mpmath at 40 digits by
-bisection, with n0 and c solved exactly there. The lowest of these stationary points is the
+bisection, with n0 and c solved exactly there (a bracket in which the derivative does not
+change sign in 40 digits is the scan's rounding, no minimum). The lowest of these stationary points is the
 minimum (one with |x0| beyond 1000 times the largest |x| counts as running off, as in the
 report); its mean errors, m0 and correlations come from (Jᵀ W J)⁻¹ in the same precision
 (times m0² without uncertainties). No local minimum on either side: no finite minimum, either
@@ -79,30 +80,19 @@ def linear_mp(xm, nm, wm, x0):
 
 
 def stationary_point(xm, nm, wm, a, b):
-    """The zero of d ss / d x0 between a and b (a < b, the derivative changing sign), or the
-    lower end of a golden-section search where it does not."""
+    """The zero of d ss / d x0 between a and b (a < b), or None where the derivative does not
+    change sign from - to + there in 40 digits (a bracket of the double scan's rounding)."""
     ga = linear_mp(xm, nm, wm, a)[3]
     gb = linear_mp(xm, nm, wm, b)[3]
-    if ga < 0 < gb:
-        for _ in range(200):
-            m = (a + b) / 2
-            gm = linear_mp(xm, nm, wm, m)[3]
-            if gm < 0:
-                a = m
-            else:
-                b = m
-            if b - a <= mpmath.mpf(10) ** (5 - DIGITS) * max(abs(a), abs(b)):
-                break
-        return (a + b) / 2
-    golden = (mpmath.sqrt(5) - 1) / 2
+    if not ga < 0 < gb:
+        return None
     for _ in range(200):
-        c1 = b - golden * (b - a)
-        c2 = a + golden * (b - a)
-        if linear_mp(xm, nm, wm, c1)[2] < linear_mp(xm, nm, wm, c2)[2]:
-            b = c2
+        m = (a + b) / 2
+        if linear_mp(xm, nm, wm, m)[3] < 0:
+            a = m
         else:
-            a = c1
-        if b - a <= mpmath.mpf(10) ** (10 - DIGITS) * max(abs(a), abs(b)):
+            b = m
+        if b - a <= mpmath.mpf(10) ** (5 - DIGITS) * max(abs(a), abs(b)):
             break
     return (a + b) / 2
 
@@ -132,11 +122,11 @@ def fit(x, n, s=None, scale_errors=False):
                 if not (f[k] < f[k - 1] and f[k] < f[k + 1]):
                     continue
                 a, b = sorted((mpmath.mpf(float(x0s[k - 1])), mpmath.mpf(float(x0s[k + 1]))))
-                if max(abs(a), abs(b)) > RUNAWAY * largest:
+                x0 = stationary_point(xm, nm, wm, a, b)
+                if x0 is None or abs(x0) > RUNAWAY * largest:
                     # As far off as that the curve is the straight line to the data's digits;
                     # the report counts it as running off.
                     continue
-                x0 = stationary_point(xm, nm, wm, a, b)
                 n0, c, ss, _ = linear_mp(xm, nm, wm, x0)
                 if best is None or ss < best[3]:
                     best = (n0, c, x0, ss)

@@ -57,7 +57,9 @@ with tempfile.TemporaryDirectory() as directory:
         x, n, s = ref.read_pairs(data)
         got = ref.fit(x, n, s)
         check(got["minimum"] == case[7], "%s: minimum %r" % (name, got["minimum"]))
-        if case[7] and s is None and len(x) <= 1000:
+        # The other reference's polish does not settle on a pole thousands of widths off
+        # (far_pole_6): the cross-check takes the flat valleys of real glasses and crystals.
+        if case[7] and s is None and len(x) <= 1000 and not name.startswith("far_pole"):
             other = double_reference.fit(*double_reference.read_pairs(data))
             for key in ("n0", "c", "x0"):
                 check(abs(got[key] - float(other[key])) <= 1e-6 * float(other[key + "_error"]),
