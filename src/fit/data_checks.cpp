@@ -190,6 +190,14 @@ void CheckDuplicates(const FitData& data, const ReportPairs& pairs, DataChecks& 
       first = k;
     }
   }
+  // In a long table with few digits the same wavelength measured twice gives the same pair by
+  // chance; only repeats of a share of its pairs (a table or a block pasted twice) point to a
+  // mistake there. A short table is typed by hand, and any repeat in it is worth a look.
+  if (static_cast<std::int64_t>(count) >= DataChecks::kPairsOfALongTable &&
+      checks.duplicate_count * 100 < static_cast<std::int64_t>(count)) {
+    checks.duplicate_count = 0;
+    return;
+  }
   std::sort(found.begin(), found.end(),
             [](const DuplicatePair& a, const DuplicatePair& b) { return a.line < b.line; });
   if (found.size() > DataChecks::kDuplicatesKept) found.resize(DataChecks::kDuplicatesKept);

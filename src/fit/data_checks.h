@@ -39,10 +39,12 @@ struct DataChecks {
   double rise = 0.0;
   double rise_error = 0.0;
 
-  // Lines that repeat the x and n of an earlier line (up to kMostPairsForDuplicates pairs).
+  // Lines that repeat the x and n of an earlier line (up to kMostPairsForDuplicates pairs); in
+  // a table of kPairsOfALongTable pairs or more only when they are 1 % of its pairs or more.
   std::int64_t duplicate_count = 0;
   std::vector<DuplicatePair> duplicates;  // the first kDuplicatesKept, in file order
   static constexpr std::size_t kDuplicatesKept = 5;
+  static constexpr std::int64_t kPairsOfALongTable = 100;
   static constexpr std::int64_t kMostPairsForDuplicates = std::int64_t{1} << 20;
   static constexpr std::int64_t kMostPairsForOutliers = std::int64_t{1} << 20;
 };

@@ -55,6 +55,9 @@ def swapped_digits(n):
     return n[:2] + n[3] + n[2] + n[4:]
 
 
+# 300 wavelengths 0.05 nm apart, as an instrument's scan gives them.
+DENSE = [540.0 + 0.05 * k for k in range(300)]
+
 # name, file bytes, arguments, [(code, lines)] in order, exit status.
 CASES = [
     ("clean", lab_file(), [], [], 0),
@@ -84,6 +87,11 @@ CASES = [
     # The table pasted twice: the repeats named by their lines.
     ("pasted_twice", lab_file(LINES + LINES), [],
      [("duplicate_pairs", [12, 13, 14, 15, 16])], 0),
+    # A long table: one wavelength measured twice gives the same pair at the table's digits by
+    # chance; a block of one percent of its pairs and more pasted twice is a mistake.
+    ("long_measured_twice", lab_file(sorted(DENSE + [DENSE[150]])), [], [], 0),
+    ("long_block_pasted_twice", lab_file(DENSE + DENSE[100:110]), [],
+     [("duplicate_pairs", [302, 303, 304, 305, 306])], 0),
     ("measured_twice", lab_file(sorted(LINES + [LINES[3]]),
                                 change=lambda k, x, n: (x, "%.5f" % (float(n) + 2e-5))
                                 if k == 4 else (x, n)), [], [], 0),
