@@ -67,10 +67,10 @@ struct CompareOptions {
   // Iterations of each start; the larger samples and all pairs take few more (ClimbOptions).
   // A bound below a stage's own few shortens that stage to it.
   std::int64_t max_iterations = 1000;
-  // The many starts of Schott's and the Sellmeier formulas run on this many pairs, evenly
-  // spaced in order of x; the best are then fitted on samples ten times larger each, and on
-  // all pairs.
-  std::size_t subsample = 200;
+  // The searches of Schott's formula and the formulas of poles run on this many pairs,
+  // evenly spaced in order of x; the best are then fitted on samples ten times larger each,
+  // and on all pairs.
+  std::size_t subsample = 500;
 };
 
 // Fits every dispersion formula to the pairs (x in the file's unit; data.x_scale is not used).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -407,7 +406,7 @@ PolePoint RefineInSquares(const SquarePairs& sq, const PoleAxis* axes, std::size
         for (const double v : shifted) trial += v * v;
       }
       if (trial < ss) {
-        const bool small = ss - trial <= 1e-12 * ss;
+        const bool small = ss - trial <= 1e-10 * ss;
         point.theta = next;
         point.ss = trial;
         ss = trial;
@@ -747,6 +746,38 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     LeastSquaresOptions here = settle;
     here.max_iterations = 0;
     searched.fit = FitLeastSquares(model, all, lowest.p, here);
+  }
+  if (Usable(searched.fit) && !PoleAmongData(model, sq, searched.fit.p) && !ladder.rungs.empty() &&
+      all.x.size() <= kFittedThrough) {
+    // The search ran on a sample, whose valleys may run a little apart from those of all
+    // pairs: the poles refined once more in n² on all pairs, and fitted in n from there.
+    const SquarePairs every = SquaresOf(all);
+    std::array<PoleAxis, kMostTerms> axes{};
+    PolePoint point;
+    for (std::size_t t = 0; t < terms; ++t) {
+      const double c = searched.fit.p[layout.c[t]];
+      PoleAxis& axis = axes[t];
+      axis.infrared = c > every.highest;
+      axis.edge = axis.infrared ? every.highest : every.lowest;
+      axis.low = std::log(axis.edge * kNearest);
+      axis.high = std::log(axis.edge * (axis.infrared ? kFarthestInfrared : kFarthestUltraviolet));
+      point.theta[t] = std::clamp(std::log(std::fabs(c - axis.edge)), axis.low, axis.high);
+    }
+    const PolePoint better = RefineInSquares(every, axes.data(), terms, terms, point);
+    double c[kMostTerms] = {};
+    double b[kMostTerms] = {};
+    for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(better.theta[t]);
+    if (std::isfinite(ProjectedSum(every, c, terms, b))) {
+      Parameters p{};
+      for (std::size_t t = 0; t < terms; ++t) {
+        p[layout.b[t]] = b[t];
+        p[layout.c[t]] = c[t];
+      }
+      const LeastSquaresFit again = FitLeastSquares(model, all, p, climb.first);
+      if (Usable(again) && !PoleAmongData(model, sq, again.p)) {
+        searched.fit = LowerFit(searched.fit, again);
+      }
+    }
   }
   if (Usable(searched.fit) && !PoleAmongData(model, sq, searched.fit.p)) {
     OrderTermsByC(layout, searched.fit);
