@@ -1,7 +1,10 @@
 #include "fit/covariance.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#include "fit/derived.h"
 
 namespace hartmann {
 namespace {
@@ -71,14 +74,19 @@ Covariance CovarianceOfFit(const double (&inverse)[6][6], double ss, std::int64_
   return v;
 }
 
-double PropagatedError(const Covariance& covariance, const double (&g)[3]) {
-  double q = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    double row = 0.0;
-    for (int j = 0; j < 3; ++j) row += covariance.c.m[i][j] * g[j];
-    q += g[i] * row;
+ParameterCovariance OfThree(const Covariance& covariance) {
+  ParameterCovariance three;
+  three.k = 3;
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) three.c[i][j] = covariance.c.m[i][j];
   }
-  return std::sqrt(q);
+  return three;
+}
+
+double PropagatedError(const Covariance& covariance, const double (&g)[3]) {
+  // Written once, for any k parameters (fit/derived.h).
+  const Parameters gradient{g[0], g[1], g[2], 0.0, 0.0, 0.0};
+  return PropagatedError(OfThree(covariance), gradient);
 }
 
 }  // namespace hartmann

@@ -28,6 +28,10 @@ Covariance ComputeCovariance(const IterationResult& result, std::int64_t count);
 // with --scale-errors, weighted); m0 = √(ss / (count - 3)) either way.
 Covariance CovarianceOfFit(const double (&inverse)[6][6], double ss, std::int64_t count, double s2);
 
+// Hartmann's covariance as that of a model of three parameters (fit/derived.h).
+struct ParameterCovariance;
+ParameterCovariance OfThree(const Covariance& covariance);
+
 // The error sqrt(g' C g) of a value whose gradient with respect to (n0, c, x0) is g.
 double PropagatedError(const Covariance& covariance, const double (&g)[3]);
 

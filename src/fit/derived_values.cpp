@@ -1,5 +1,9 @@
 #include "fit/derived_values.h"
 
+#include <cstddef>
+
+#include "fit/derived.h"
+
 namespace hartmann {
 
 DerivedValue IndexAt(const HartmannValues& parameters, const Covariance& covariance, double x) {
@@ -16,14 +20,20 @@ DerivedValue IndexAt(const HartmannValues& parameters, const Covariance& covaria
 
 DerivedValue AbbeNumber(const DerivedValue& n_mid, const DerivedValue& n_short,
                         const DerivedValue& n_long, const Covariance& covariance) {
-  const double spread = n_short.value - n_long.value;
+  // The k-parameter propagation of fit/derived.h, over Hartmann's three.
+  const auto propagated = [](const DerivedValue& v) {
+    PropagatedValue p;
+    p.value = v.value;
+    p.error = v.error;
+    for (std::size_t j = 0; j < 3; ++j) p.gradient[j] = v.gradient[j];
+    return p;
+  };
+  const PropagatedValue nu = PropagatedAbbeNumber(propagated(n_mid), propagated(n_short),
+                                                  propagated(n_long), OfThree(covariance));
   DerivedValue v;
-  v.value = (n_mid.value - 1.0) / spread;
-  for (int i = 0; i < 3; ++i) {
-    v.gradient[i] =
-        (n_mid.gradient[i] - v.value * (n_short.gradient[i] - n_long.gradient[i])) / spread;
-  }
-  v.error = PropagatedError(covariance, v.gradient);
+  v.value = nu.value;
+  v.error = nu.error;
+  for (std::size_t j = 0; j < 3; ++j) v.gradient[j] = nu.gradient[j];
   return v;
 }
 
