@@ -89,7 +89,7 @@ LoadStatus LoadTwoPasses(const std::u16string& path, MeasurementTable& table, Lo
   const auto slots = static_cast<std::size_t>(count) + 1;
   for (std::vector<float>* column : {&table.x, &table.n}) {
     column->reserve(slots);
-    platform::AdviseLargeTable(column->data(), slots * sizeof(float));
+    platform::AdviseLargeTableOfOneThread(column->data(), slots * sizeof(float));
     column->assign(slots, 0.0f);
   }
   table.count = ReadPairs(reader, count, table.x.data(), table.n.data(), notes);

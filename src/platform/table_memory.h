@@ -10,4 +10,10 @@ namespace hartmann::platform {
 // has none to take, nothing happens.
 void AdviseLargeTable(void* data, std::size_t bytes);
 
+// The same for a table that one thread sets up in one call and fills at once (the interactive
+// program's): where the system has large pages to give, it is asked for them as well, which
+// sets up the pages of a table of millions of pairs in a fraction of the time. Not for a table
+// set up in pieces side by side, whose pieces would split the large pages.
+void AdviseLargeTableOfOneThread(void* data, std::size_t bytes);
+
 }  // namespace hartmann::platform
