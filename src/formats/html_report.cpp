@@ -135,20 +135,6 @@ void KeyRow(ReportOutput& out, std::string_view key, std::string_view value,
   Put(out, "<tr>" + RowHeading(key) + Cell(value, value_class) + "</tr>\n");
 }
 
-std::string FloatText(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "+Infinity" : "-Infinity";
-  return ShortestFloat(value);
-}
-
-// An x or n as read: a float's shortest text, or a double's.
-std::string ReadText(const FileReport& r, double x) {
-  if (r.precision == Precision::kFloat) return FloatText(static_cast<float>(x));
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "+Infinity" : "-Infinity";
-  return ShortestDouble(x);
-}
-
 std::string FileName(const FileReport& r) {
   return ToUtf8(r.path);
 }
@@ -452,7 +438,7 @@ void WriteResiduals(const FileReport& r, ReportOutput& out) {
     const double fitted = HartmannIndex(r.parameters, x);
     // Numbers are no text from the file: they need no escaping.
     Put(out, "<tr><td class=\"num\">" + std::to_string(pairs.Line(i)) + "</td><td class=\"num\">" +
-                 ReadText(r, x) + "</td><td class=\"num\">" + ReadText(r, n) +
+                 ReadValueText(r, x) + "</td><td class=\"num\">" + ReadValueText(r, n) +
                  "</td><td class=\"num\">" + SignificantDigits(fitted, 10) +
                  "</td><td class=\"num\">" + SignificantDigits(n - fitted, 3) + "</td></tr>\n");
   }

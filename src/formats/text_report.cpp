@@ -36,20 +36,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string FloatText(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "+Infinity" : "-Infinity";
-  return ShortestFloat(value);
-}
-
-// An x as read: a float's shortest text, or a double's.
-std::string XText(const FileReport& r, double x) {
-  if (r.precision == Precision::kFloat) return FloatText(static_cast<float>(x));
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "+Infinity" : "-Infinity";
-  return ShortestDouble(x);
-}
-
 void PutAlignedReal(LineBuffer& row, double value, bool floats, std::size_t width) {
   if (floats) {
     PutAlignedFloat(row, static_cast<float>(value), width);
@@ -240,6 +226,19 @@ void WriteResiduals(const FileReport& r, ReportOutput& out) {
 
 }  // namespace
 
+// An x or n as read: a float's shortest text, or a double's.
+std::string ReadValueText(const FileReport& r, double value) {
+  if (r.precision == Precision::kFloat) {
+    const auto single = static_cast<float>(value);
+    if (std::isnan(single)) return "NaN";
+    if (std::isinf(single)) return single > 0 ? "+Infinity" : "-Infinity";
+    return ShortestFloat(single);
+  }
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "+Infinity" : "-Infinity";
+  return ShortestDouble(value);
+}
+
 std::string UnitOfXText(const FileReport& r) {
   const std::string unit(UnitText(r.unit.unit));
   if (r.unit.unit == XUnit::kUnknown) {
@@ -257,8 +256,8 @@ std::string UnitOfXText(const FileReport& r) {
 }
 
 std::string RangeOfDataText(const FileReport& r) {
-  return "Bereich der Daten: x von " + XText(r, r.data.x_min) + " bis " + XText(r, r.data.x_max) +
-         UnitSuffix(r) + " (außerhalb davon ist extrapoliert)";
+  return "Bereich der Daten: x von " + ReadValueText(r, r.data.x_min) + " bis " +
+         ReadValueText(r, r.data.x_max) + UnitSuffix(r) + " (außerhalb davon ist extrapoliert)";
 }
 
 std::string IndexLabel(const FileReport& r, const AtResult& at) {

@@ -18,6 +18,10 @@ std::string RangeOfDataText(const FileReport& report);
 std::string IndexLabel(const FileReport& report, const AtResult& at);
 std::string LinePlaceText(const FileReport& report, const AtResult& at);
 
+// An x or n as read: a float's shortest text (--precision float), or a double's; NaN and
+// the infinities by name.
+std::string ReadValueText(const FileReport& report, double value);
+
 // "1.498968 ± 0.000028", or the value alone with why it has no error.
 std::string ValueWithError(double value, double error, bool float_value);
 
