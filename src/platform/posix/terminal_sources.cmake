@@ -1,4 +1,5 @@
-# The terminal's console, file access and output, standard streams, arguments, table memory,
+# The terminal's console, file access and output, standard streams, arguments, the program's
+# own modules, table memory,
 # dialog stand-ins, the installed documents and the viewer of the report's page, shared by the posix and the GTK back ends.
 set(HARTMANN_FIT_POSIX_TERMINAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/console_posix.cpp
@@ -6,6 +7,7 @@ set(HARTMANN_FIT_POSIX_TERMINAL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/file_output_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/installed_files_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_arguments_posix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_module.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_viewer_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/standard_streams_posix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_memory_posix.cpp

@@ -1,12 +1,10 @@
 // PNG and PDF through the renderer module hartmann-fit-render.so (librsvg with cairo), loaded
 // on first use: the program starts without librsvg and cairo and runs without them; only a
 // PNG or PDF picture needs them.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/picture_render.h"
+#include "platform/posix/program_module.h"
 #include "platform/render/picture_renderer.h"
 #include "text/utf8.h"
 
@@ -19,16 +17,6 @@ std::u16string FromUtf8(std::string_view bytes) {
   return text;
 }
 
-// The folder of the running program, from the system's own link to it (never from the
-// environment or the current folder); empty when it cannot be told.
-std::string ProgramFolder() {
-  std::string path(4096, '\0');
-  const ssize_t size = readlink("/proc/self/exe", path.data(), path.size());
-  if (size <= 0 || static_cast<std::size_t>(size) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(size));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 struct Loaded {
   const PictureRenderer* renderer = nullptr;
   std::u16string reason;
@@ -39,30 +27,15 @@ struct Loaded {
 // says why.
 Loaded LoadRenderer() {
   Loaded loaded;
-  const std::string folder = ProgramFolder();
-  std::string why;
-  if (!folder.empty()) {
-    for (const char* place : {"hartmann-fit-render.so", HARTMANN_FIT_RENDER_MODULE_FROM_PROGRAM}) {
-      const std::string module = folder + place;
-      if (access(module.c_str(), F_OK) != 0) continue;
-      void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (handle == nullptr) {
-        const char* error = dlerror();
-        why = error != nullptr ? error : module;
-        continue;
-      }
-      if (auto entry =
-              reinterpret_cast<PictureRendererEntry>(dlsym(handle, kPictureRendererEntry))) {
-        loaded.renderer = entry();
-        return loaded;
-      }
-      const char* error = dlerror();
-      why = error != nullptr ? error : module;
-      dlclose(handle);
-    }
+  const ProgramModule module = LoadProgramModule(
+      "hartmann-fit-render.so", HARTMANN_FIT_RENDER_MODULE_FROM_PROGRAM, kPictureRendererEntry);
+  if (module.entry != nullptr) {
+    loaded.renderer = reinterpret_cast<PictureRendererEntry>(module.entry)();
+    return loaded;
   }
-  loaded.reason = why.empty() ? u"das Modul hartmann-fit-render.so mit librsvg und cairo fehlt"
-                              : u"das Modul hartmann-fit-render.so lädt nicht: " + FromUtf8(why);
+  loaded.reason = module.why.empty()
+                      ? u"das Modul hartmann-fit-render.so mit librsvg und cairo fehlt"
+                      : u"das Modul hartmann-fit-render.so lädt nicht: " + FromUtf8(module.why);
   return loaded;
 }
 
