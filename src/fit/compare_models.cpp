@@ -149,7 +149,8 @@ std::string NotConvergedReason(SearchEnd end) {
       return "the parameters run off towards a limit (a pole towards infinity): the lowest sum "
              "found there";
     case SearchEnd::kPolesAmongData:
-      return "the fit in n would take a pole among the data: the minimum in n^2 outside them";
+      return "the lowest sum lies with a pole at the edge of the data's range: closer to the data "
+             "it would fall further";
     case SearchEnd::kNotDetermined:
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:

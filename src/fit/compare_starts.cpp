@@ -1,5 +1,7 @@
 #include "fit/compare_starts.h"
 
+#include "fit/pole_projection.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,83 +73,17 @@ class RowSolver {
   double ss_ = 0.0;
 };
 
-// The pairs as the linear part sees them: λ², n² - 1, and the weight of each row, 1 / (2 n s)
-// (1 / (2 n) without uncertainties): n² - f² is about 2 n (n - f), so the sum in n² weighs
-// the pairs nearly as the sum in n does.
-struct SquarePairs {
-  std::vector<double> l2, y, weight;
-  double lowest = std::numeric_limits<double>::infinity();  // the smallest λ² of the data
-  double highest = 0.0;                                     // the largest
-};
-
-SquarePairs SquaresOf(const FitData& data) {
-  SquarePairs sq;
-  const std::size_t count = data.x.size();
-  sq.l2.resize(count);
-  sq.y.resize(count);
-  sq.weight.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double l = data.x[i] * data.x_scale;
-    const double n = data.n[i];
-    sq.l2[i] = l * l;
-    sq.y[i] = n * n - 1.0;
-    sq.weight[i] = 1.0 / (2.0 * n * (data.sigma.empty() ? 1.0 : data.sigma[i]));
-    if (std::isfinite(sq.l2[i])) {
-      sq.lowest = std::min(sq.lowest, sq.l2[i]);
-      sq.highest = std::max(sq.highest, sq.l2[i]);
-    }
-  }
-  return sq;
-}
-
 // A column of the linear part whose share of its length left after the others is below this
 // is not determined by the data.
 constexpr double kLinearRankTolerance = 1e-12;
 
-// For poles fixed at c, the B of the terms from the weighted least squares of n² - 1 (linear
-// in B), and its sum of squares; infinity where the B are not determined.
-double ProjectedSum(const SquarePairs& sq, const double* c, std::size_t terms, double* b) {
-  RowSolver solver(terms);
-  double row[kMostTerms];
-  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
-    for (std::size_t t = 0; t < terms; ++t) row[t] = sq.weight[i] * (sq.l2[i] / (sq.l2[i] - c[t]));
-    solver.Add(row, sq.weight[i] * sq.y[i]);
-  }
-  if (!solver.Solve(b, kLinearRankTolerance)) return std::numeric_limits<double>::infinity();
-  const double ss = solver.ss();
-  return std::isfinite(ss) ? ss : std::numeric_limits<double>::infinity();
-}
-
-// The weighted residuals of n² - 1 at the poles c with their best B.
-bool ProjectedResiduals(const SquarePairs& sq, const double* c, std::size_t terms, double* r) {
-  double b[kMostTerms];
-  if (!std::isfinite(ProjectedSum(sq, c, terms, b))) return false;
-  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
-    double f = 0.0;
-    for (std::size_t t = 0; t < terms; ++t) f += b[t] * (sq.l2[i] / (sq.l2[i] - c[t]));
-    r[i] = sq.weight[i] * (sq.y[i] - f);
-    if (!std::isfinite(r[i])) return false;
-  }
-  return true;
-}
-
-// A pole is searched in the logarithm of its distance from the data's range: below the
-// smallest λ² (ultraviolet, C = λ²min - e^θ, down to C = 0 and below) or beyond the largest
-// (infrared, C = λ²max + e^θ). No θ puts a pole among the data.
-struct PoleAxis {
-  bool infrared = false;
-  double edge = 0.0;
-  double low = 0.0;  // the bounds of θ
-  double high = 0.0;
-  double Pole(double theta) const {
-    return infrared ? edge + std::exp(theta) : edge - std::exp(theta);
-  }
-};
-
 // The grid's poles: in the ultraviolet evenly in log C from 10⁻⁴ of the smallest λ² (where a
 // term is all but a constant) to 0.95 of it, in the infrared evenly in the log of the distance
 // from the largest λ², from 1 % of it to 1000 times it. The sum of squares depends on the
-// main ultraviolet pole so steeply that a coarser grid hides the valleys of the others.
+// main ultraviolet pole so steeply that a coarser grid hides the valleys of the others. Each
+// axis has one more pole close to the data's edge (kEdgeShare of its λ² away): on a small
+// table a term with such a pole and a tiny B takes up the pair at the edge alone, and the
+// lowest sum may lie there.
 constexpr std::size_t kUltravioletGrid = 28;
 constexpr std::size_t kInfraredGrid = 20;
 double UltravioletShare(std::size_t g) {
@@ -156,25 +92,12 @@ double UltravioletShare(std::size_t g) {
 double InfraredMultiple(std::size_t g) {
   return 1.0 + std::pow(10.0, -2.0 + 5.0 * static_cast<double>(g) / (kInfraredGrid - 1));
 }
-// How far θ may go: from a pole at 10⁻⁸ of the edge's λ² next to the data to 10⁸ (ultraviolet,
-// C far below 0) or 10¹⁰ (infrared) times it away; out there a term is the straight line in
-// λ² that its limit is, to the digits of the sum.
-constexpr double kNearest = 1e-8;
-constexpr double kFarthestUltraviolet = 1e8;
-constexpr double kFarthestInfrared = 1e10;
-// A refined point this close to a bound of θ lies at the edge of the search: the sum falls on
-// towards a limit, and a fit in n from there would only crawl after it.
-constexpr double kAtBound = 1e-3;
+constexpr double kEdgeShare = 1e-6;
+// And the ultraviolet axis reaches below C = 0, to these multiples of -λ²min (most at home in
+// tables of the infrared alone, where a negative C is how the formula bends the right way).
+constexpr std::array<double, 4> kBelowZero = {100.0, 10.0, 1.0, 0.1};
 // The steps a fit in n takes from a point at the edge: enough to settle B and C there.
 constexpr std::int64_t kEdgeIterations = 30;
-
-constexpr double kLongestStep = 1.0;
-
-// One point of the search over the poles: θ of each term, the sum of squares in n², the B.
-struct PolePoint {
-  std::array<double, kMostTerms> theta{};
-  double ss = std::numeric_limits<double>::infinity();
-};
 
 // The grid's poles and what the linear part needs of them, computed once for every layout:
 // each grid pole's column of the weighted terms, and the products of the columns with each
@@ -190,11 +113,19 @@ struct PoleGrid {
 PoleGrid MakePoleGrid(const SquarePairs& sq) {
   PoleGrid grid;
   std::vector<double> poles;
+  for (const double below : kBelowZero) {
+    grid.theta_uv.push_back(std::log(sq.lowest * (1.0 + below)));
+    poles.push_back(-sq.lowest * below);
+  }
   for (std::size_t g = 0; g < kUltravioletGrid; ++g) {
     const double share = UltravioletShare(g);
     grid.theta_uv.push_back(std::log(sq.lowest * (1.0 - share)));
     poles.push_back(sq.lowest * share);
   }
+  grid.theta_uv.push_back(std::log(sq.lowest * kEdgeShare));
+  poles.push_back(sq.lowest * (1.0 - kEdgeShare));
+  grid.theta_ir.push_back(std::log(sq.highest * kEdgeShare));
+  poles.push_back(sq.highest * (1.0 + kEdgeShare));
   for (std::size_t g = 0; g < kInfraredGrid; ++g) {
     const double multiple = InfraredMultiple(g);
     grid.theta_ir.push_back(std::log(sq.highest * (multiple - 1.0)));
@@ -231,30 +162,37 @@ PoleGrid MakePoleGrid(const SquarePairs& sq) {
   return grid;
 }
 
-// The projected sum of the grid poles `at` from the normal equations (Cholesky): accurate
-// enough to rank the grid's points, which is all it is used for.
-double GridSum(const PoleGrid& grid, const std::size_t* at, std::size_t terms) {
+// The projected sum of grid poles from the normal equations (Cholesky): accurate enough to
+// rank the grid's points, which is all it is used for. Row t of the factor and of the
+// right-hand side depend on the poles up to t alone, so that a walk over the grid computes
+// each row once for all the choices of the poles after it.
+struct GridFactor {
   double l[kMostTerms][kMostTerms] = {};
-  double z[kMostTerms];
-  for (std::size_t t = 0; t < terms; ++t) {
-    for (std::size_t u = 0; u <= t; ++u) {
-      double v = grid.gram[at[t] * grid.size + at[u]];
-      for (std::size_t m = 0; m < u; ++m) v -= l[t][m] * l[u][m];
-      if (u == t) {
-        if (!(v > 1e-12 * grid.gram[at[t] * grid.size + at[t]])) {
-          return std::numeric_limits<double>::infinity();
-        }
-        l[t][t] = std::sqrt(v);
-      } else {
-        l[t][u] = v / l[u][u];
-      }
+  double z[kMostTerms] = {};
+};
+
+// Row t for the grid pole at[t]; false where the pole's column is not determined beside the
+// poles before it.
+bool GridRow(const PoleGrid& grid, const std::size_t* at, std::size_t t, GridFactor& f) {
+  for (std::size_t u = 0; u <= t; ++u) {
+    double v = grid.gram[at[t] * grid.size + at[u]];
+    for (std::size_t m = 0; m < u; ++m) v -= f.l[t][m] * f.l[u][m];
+    if (u == t) {
+      if (!(v > 1e-12 * grid.gram[at[t] * grid.size + at[t]])) return false;
+      f.l[t][t] = std::sqrt(v);
+    } else {
+      f.l[t][u] = v / f.l[u][u];
     }
-    double v = grid.with_y[at[t]];
-    for (std::size_t m = 0; m < t; ++m) v -= l[t][m] * z[m];
-    z[t] = v / l[t][t];
   }
+  double v = grid.with_y[at[t]];
+  for (std::size_t m = 0; m < t; ++m) v -= f.l[t][m] * f.z[m];
+  f.z[t] = v / f.l[t][t];
+  return true;
+}
+
+double GridSum(const PoleGrid& grid, const GridFactor& f, std::size_t terms) {
   double ss = grid.yy;
-  for (std::size_t t = 0; t < terms; ++t) ss -= z[t] * z[t];
+  for (std::size_t t = 0; t < terms; ++t) ss -= f.z[t] * f.z[t];
   return std::max(ss, 0.0);
 }
 
@@ -263,7 +201,7 @@ double GridSum(const PoleGrid& grid, const std::size_t* at, std::size_t terms) {
 // lower than every neighbour (one pole one step along its axis): the best `keep` of these
 // valleys, lowest sum first.
 std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::size_t infrared,
-                                  std::size_t keep) {
+                                  std::size_t keep, std::size_t keep_at_edge) {
   if (terms == 0 || terms > kMostTerms || infrared > terms) return {};
   const std::size_t ultraviolet = terms - infrared;
   const std::size_t uv = grid.theta_uv.size();
@@ -281,21 +219,39 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     for (std::size_t t = 0; t < terms; ++t) cell = cell * extent[t] + at[t];
     return cell;
   };
+  GridFactor factor;
+  std::size_t at[kMostTerms] = {};
   const auto walk = [&](const auto& self, std::size_t t, std::size_t from) -> void {
     if (t == terms) {
-      std::size_t at[kMostTerms];
-      for (std::size_t u = 0; u < terms; ++u) at[u] = u < ultraviolet ? index[u] : uv + index[u];
-      sums[cell_of(index)] = GridSum(grid, at, terms);
+      sums[cell_of(index)] = GridSum(grid, factor, terms);
       return;
     }
     if (t >= kMostTerms) return;
     for (std::size_t i = (t == 0 || t == ultraviolet) ? 0 : from; i < extent[t]; ++i) {
       index[t] = i;
-      self(self, t + 1, i + 1);
+      at[t] = t < ultraviolet ? i : uv + i;
+      if (GridRow(grid, at, t, factor)) self(self, t + 1, i + 1);
     }
   };
   walk(walk, 0, 0);
-  std::vector<PolePoint> best;
+
+  // A pole at the grid's edge point (the last ultraviolet, the first infrared one).
+  const auto at_edge = [&](std::size_t t) {
+    return t < ultraviolet ? index[t] + 1 == uv : index[t] == 0;
+  };
+  std::vector<PolePoint> best, edge;
+  const auto insert = [&](std::vector<PolePoint>& list, double here, std::size_t most) {
+    PolePoint point;
+    point.ss = here;
+    for (std::size_t t = 0; t < terms; ++t) {
+      point.theta[t] = t < ultraviolet ? grid.theta_uv[index[t]] : grid.theta_ir[index[t]];
+    }
+    const auto at =
+        std::upper_bound(list.begin(), list.end(), point,
+                         [](const PolePoint& a, const PolePoint& b) { return a.ss < b.ss; });
+    list.insert(at, point);
+    if (list.size() > most) list.pop_back();
+  };
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const double here = sums[cell];
     if (!(here < std::numeric_limits<double>::infinity())) continue;
@@ -304,122 +260,29 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
       index[t] = rest % extent[t];
       rest /= extent[t];
     }
+    // Lower than every neighbour; and, for a point with a pole at the edge, lower than every
+    // neighbour along the other poles' axes.
     bool lowest = true;
-    for (std::size_t t = 0; t < terms && lowest; ++t) {
+    bool lowest_beside_edge = false;
+    for (std::size_t t = 0; t < terms; ++t) lowest_beside_edge = lowest_beside_edge || at_edge(t);
+    for (std::size_t t = 0; t < terms && (lowest || lowest_beside_edge); ++t) {
       for (const int step : {-1, 1}) {
         if ((step < 0 && index[t] == 0) || (step > 0 && index[t] + 1 == extent[t])) continue;
         std::array<std::size_t, kMostTerms> next = index;
         next[t] = step < 0 ? next[t] - 1 : next[t] + 1;
-        if (sums[cell_of(next)] < here) lowest = false;
+        if (!(sums[cell_of(next)] < here)) continue;
+        lowest = false;
+        if (!at_edge(t)) lowest_beside_edge = false;
       }
     }
-    if (!lowest) continue;
-    PolePoint point;
-    point.ss = here;
-    for (std::size_t t = 0; t < terms; ++t) {
-      point.theta[t] = t < ultraviolet ? grid.theta_uv[index[t]] : grid.theta_ir[index[t]];
+    if (lowest) {
+      insert(best, here, keep);
+    } else if (lowest_beside_edge) {
+      insert(edge, here, keep_at_edge);
     }
-    const auto at =
-        std::upper_bound(best.begin(), best.end(), point,
-                         [](const PolePoint& a, const PolePoint& b) { return a.ss < b.ss; });
-    best.insert(at, point);
-    if (best.size() > keep) best.pop_back();
   }
+  best.insert(best.end(), edge.begin(), edge.end());
   return best;
-}
-
-// Levenberg–Marquardt on the projected residuals in θ (variable projection: the B follow the
-// poles exactly), θ held within its bounds; the Jacobian by forward differences, as θ has at
-// most three entries.
-PolePoint RefineInSquares(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
-                          std::size_t moving, PolePoint point) {
-  const std::size_t count = sq.l2.size();
-  std::vector<double> r(count), shifted(count), jacobian(count * terms);
-  const auto residuals = [&](const std::array<double, kMostTerms>& theta, double* out) {
-    double c[kMostTerms];
-    for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(theta[t]);
-    return ProjectedResiduals(sq, c, terms, out);
-  };
-  if (!residuals(point.theta, r.data())) return point;
-  double ss = 0.0;
-  for (const double v : r) ss += v * v;
-  point.ss = ss;
-  double lambda = 1e-3;
-  for (int iteration = 0; iteration < 100; ++iteration) {
-    for (std::size_t t = 0; t < moving; ++t) {
-      std::array<double, kMostTerms> theta = point.theta;
-      const double h = 1e-7 * std::max(1.0, std::fabs(theta[t]));
-      theta[t] += h;
-      if (!residuals(theta, shifted.data())) return point;
-      for (std::size_t i = 0; i < count; ++i) jacobian[i * moving + t] = (shifted[i] - r[i]) / h;
-    }
-    double a[kMostTerms][kMostTerms] = {};
-    double g[kMostTerms] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-      const double* row = &jacobian[i * moving];
-      for (std::size_t t = 0; t < moving; ++t) {
-        g[t] += row[t] * r[i];
-        for (std::size_t u = 0; u < moving; ++u) a[t][u] += row[t] * row[u];
-      }
-    }
-    bool improved = false;
-    while (lambda < 1e12) {
-      // (A + λ diag A) δ = -g by Gaussian elimination (A is at most 3 × 3 and positive).
-      double m[kMostTerms][kMostTerms + 1];
-      for (std::size_t t = 0; t < moving; ++t) {
-        for (std::size_t u = 0; u < moving; ++u) m[t][u] = a[t][u];
-        m[t][t] += lambda * a[t][t] + 1e-300;
-        m[t][moving] = -g[t];
-      }
-      bool solved = true;
-      for (std::size_t t = 0; t < moving && solved; ++t) {
-        if (!(m[t][t] > 0.0)) {
-          solved = false;
-          break;
-        }
-        for (std::size_t u = t + 1; u < moving; ++u) {
-          const double f = m[u][t] / m[t][t];
-          for (std::size_t v = t; v <= moving; ++v) m[u][v] -= f * m[t][v];
-        }
-      }
-      std::array<double, kMostTerms> next = point.theta;
-      if (solved) {
-        double delta[kMostTerms];
-        for (std::size_t t = moving; t-- > 0;) {
-          double v = m[t][moving];
-          for (std::size_t u = t + 1; u < moving; ++u) v -= m[t][u] * delta[u];
-          delta[t] = v / m[t][t];
-        }
-        // At most a factor e in a pole's distance from the data a step: a long first step
-        // while the poles are far from their valley could jump over it onto the plateau of
-        // the limits, where every step is downhill from the grid's point.
-        double longest = 0.0;
-        for (std::size_t t = 0; t < moving; ++t) longest = std::max(longest, std::fabs(delta[t]));
-        const double shorten = longest > kLongestStep ? kLongestStep / longest : 1.0;
-        for (std::size_t t = 0; t < moving; ++t) {
-          next[t] = std::clamp(point.theta[t] + shorten * delta[t], axes[t].low, axes[t].high);
-        }
-      }
-      double trial = std::numeric_limits<double>::infinity();
-      if (solved && residuals(next, shifted.data())) {
-        trial = 0.0;
-        for (const double v : shifted) trial += v * v;
-      }
-      if (trial < ss) {
-        const bool small = ss - trial <= 1e-10 * ss;
-        point.theta = next;
-        point.ss = trial;
-        ss = trial;
-        r.swap(shifted);
-        lambda = std::max(lambda / 10.0, 1e-9);
-        improved = !small;
-        break;
-      }
-      lambda *= 10.0;
-    }
-    if (!improved) break;
-  }
-  return point;
 }
 
 // The terms of a formula of poles are interchangeable; ordered by C the result is one and the
@@ -509,24 +372,6 @@ LeastSquaresFit OnAllPairs(const Model& model, const SampleLadder& ladder, const
   return LowerFit(LeastSquaresFit{}, FitLeastSquares(model, all, fit.p, last));
 }
 
-// The best of the smallest rung's fits, each restarted there and climbed to the top rung; the
-// lowest of them there (all on the same pairs, so their sums compare) goes on to all pairs.
-LeastSquaresFit Polish(const Model& model, const SampleLadder& ladder, const FitData& all,
-                       const std::vector<LeastSquaresFit>& candidates,
-                       const ClimbOptions& options) {
-  LeastSquaresFit best;
-  const FitData first = FirstRung(ladder, all);
-  for (const LeastSquaresFit& candidate : candidates) {
-    LeastSquaresOptions settle = options.first;
-    // Without a ladder the smallest rung is all pairs: the fit settles to its minimum there.
-    if (!ladder.rungs.empty()) settle.max_iterations = options.settle_iterations;
-    const LeastSquaresFit settled = Restarted(model, first, candidate, settle);
-    best = LowerFit(best, ClimbRungs(model, ladder, settled, 1, kLargestRung,
-                                     options.upper_iterations, options));
-  }
-  return OnAllPairs(model, ladder, all, best, options);
-}
-
 // A pole of the fit lies within the data's range of λ² (or is not a number).
 bool PoleAmongData(const Model& model, const SquarePairs& sq, const Parameters& p) {
   for (std::size_t t = 0; t < model.poles.terms; ++t) {
@@ -550,10 +395,45 @@ bool RunsOff(const Parameters& p) {
 // How many points of each layout's grid are refined in n², and how many of the refined ones
 // are fitted in n.
 constexpr std::size_t kRefinedOfEachLayout = 4;
+// And how many of its points with a pole at the edge that are lowest along the other poles:
+// on a small table the lowest sum may have a term that takes up the edge's pair alone, which the
+// grid's coarse steps of the other poles hide.
+constexpr std::size_t kRefinedAtEdge = 2;
 constexpr std::size_t kFittedInN = 4;
 // The sum in n² weighs the pairs as the sum in n does, so their minima rank alike: a refined
 // point whose sum is more than this many times the best one's is not fitted in n.
 constexpr double kWithinBest = 10.0;
+
+// The formula's parameters at a point of the poles' search.
+Parameters ParametersAt(const PoleLayout& layout, const PoleAxis* axes, const PolePoint& point) {
+  Parameters p{};
+  for (std::size_t t = 0; t < layout.terms; ++t) {
+    p[layout.b[t]] = point.b[t];
+    p[layout.c[t]] = axes[t].Pole(point.theta[t]);
+  }
+  return p;
+}
+
+// A point of the poles' search from a fit's poles, on the axes of another set of pairs (the
+// poles stay on their side).
+PolePoint PointOf(const PoleLayout& layout, const SquarePairs& sq, const Parameters& p,
+                  PoleAxis* axes) {
+  PolePoint point;
+  for (std::size_t t = 0; t < layout.terms; ++t) {
+    const double c = p[layout.c[t]];
+    axes[t] = AxisOf(sq, c > sq.highest);
+    point.theta[t] = std::clamp(std::log(std::fabs(c - axes[t].edge)), axes[t].low, axes[t].high);
+  }
+  return point;
+}
+
+// A refinement of the poles in n² is done when a step lowers the sum by no more than this share
+// of it (it only ranks the points); in n, when the steps are down to the sum's last digits.
+constexpr double kRankedTolerance = 1e-10;
+constexpr double kIndexTolerance = 1e-13;
+constexpr std::int64_t kRankedSteps = 100;
+// A fit whose sum is no more than this share above another's is as low (the sums' rounding).
+constexpr double kLevel = 1e-9;
 
 }  // namespace
 
@@ -633,163 +513,155 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     searched.end = SearchEnd::kNotFinite;
     return searched;
   }
-  // The search over the poles in n², each layout on its own grid; each refined point becomes
-  // the formula's parameters, with the B that fit its poles best.
+  // The search over the poles in n², each layout on its own grid, its best points refined.
   struct Start {
-    double ss;
-    Parameters p;
-    bool at_edge;
+    PolePoint point;
+    std::array<PoleAxis, kMostTerms> axes{};
   };
   std::vector<Start> starts;
   const PoleGrid grid = MakePoleGrid(sq);
   for (std::size_t l = 0; l < layout.layouts; ++l) {
     const std::size_t infrared = layout.infrared[l];
-    std::array<PoleAxis, kMostTerms> axes{};
-    for (std::size_t t = 0; t < terms; ++t) {
-      PoleAxis& axis = axes[t];
-      axis.infrared = t >= terms - infrared;
-      axis.edge = axis.infrared ? sq.highest : sq.lowest;
-      axis.low = std::log(axis.edge * kNearest);
-      axis.high = std::log(axis.edge * (axis.infrared ? kFarthestInfrared : kFarthestUltraviolet));
-    }
-    for (const PolePoint& point : SearchGrid(grid, terms, infrared, kRefinedOfEachLayout)) {
+    Start start;
+    for (std::size_t t = 0; t < terms; ++t) start.axes[t] = AxisOf(sq, t >= terms - infrared);
+    const PoleAxis* const axes = start.axes.data();
+    for (const PolePoint& point :
+         SearchGrid(grid, terms, infrared, kRefinedOfEachLayout, kRefinedAtEdge)) {
       // The ultraviolet poles first, the infrared ones held: the sum depends on the main
       // ultraviolet pole so steeply that, with it off its valley, the others' first steps
-      // would go where it drives them; then all poles together.
-      const PolePoint settled = RefineInSquares(sq, axes.data(), terms, terms - infrared, point);
-      const PolePoint better = RefineInSquares(sq, axes.data(), terms, terms, settled);
-      double c[kMostTerms];
-      double b[kMostTerms];
-      for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(better.theta[t]);
-      if (!std::isfinite(ProjectedSum(sq, c, terms, b))) continue;
-      Start start{better.ss, Parameters{}, false};
+      // would go where it drives them; then all poles together. A point with a pole at the
+      // edge first moves the other poles alone (else that pole's steep first steps would take
+      // it away from the edge before the others have found their valley).
+      PoleMask first_moving = 0;
+      PoleMask at_edge = 0;
       for (std::size_t t = 0; t < terms; ++t) {
-        start.at_edge = start.at_edge || better.theta[t] - axes[t].low < kAtBound ||
-                        axes[t].high - better.theta[t] < kAtBound;
+        if (t < terms - infrared) first_moving |= 1U << t;
+        if (point.theta[t] == (axes[t].infrared ? grid.theta_ir.front() : grid.theta_uv.back())) {
+          at_edge |= 1U << t;
+        }
       }
-      for (std::size_t t = 0; t < terms; ++t) {
-        start.p[layout.b[t]] = b[t];
-        start.p[layout.c[t]] = c[t];
-      }
-      starts.push_back(start);
+      if (at_edge != 0) first_moving = kAllPoles & ~at_edge;
+      const PolePoint settled = RefinePoles(sq, axes, terms, first_moving, ProjectedIn::kSquares,
+                                            point, kRankedTolerance, kRankedSteps);
+      start.point = RefinePoles(sq, axes, terms, kAllPoles, ProjectedIn::kSquares, settled,
+                                kRankedTolerance, kRankedSteps);
+      if (std::isfinite(start.point.ss)) starts.push_back(start);
     }
   }
   std::stable_sort(starts.begin(), starts.end(),
-                   [](const Start& a, const Start& b) { return a.ss < b.ss; });
-  // Refined points of one valley come out alike: the fits in n start from distinct ones.
+                   [](const Start& a, const Start& b) { return a.point.ss < b.point.ss; });
+  // Refined points of one valley come out alike: the fits in n start from distinct ones, each
+  // refined in n by the same projection (the B follow the poles exactly, so that the search
+  // does not crawl along the valleys of B and C correlated to 0.99999).
   std::vector<Start> chosen;
   for (const Start& start : starts) {
-    if (chosen.size() == kFittedInN || !(start.ss <= kWithinBest * starts.front().ss)) break;
+    if (chosen.size() == kFittedInN || !(start.point.ss <= kWithinBest * starts.front().point.ss)) {
+      break;
+    }
+    const Parameters p = ParametersAt(layout, start.axes.data(), start.point);
     bool again = false;
     for (const Start& other : chosen) {
+      const Parameters q = ParametersAt(layout, other.axes.data(), other.point);
       bool same = true;
       for (std::size_t j = 0; j < model.k; ++j) {
-        same = same && std::fabs(other.p[j] - start.p[j]) <= 1e-6 * std::fabs(other.p[j]);
+        same = same && std::fabs(q[j] - p[j]) <= 1e-6 * std::fabs(q[j]);
       }
       again = again || same;
     }
     if (!again) chosen.push_back(start);
   }
-
-  // Least squares in n from each, no pole ever among the data.
-  ClimbOptions climb = climb_options;
-  const auto runaway = climb.first.runaway;
-  climb.first.runaway = [&model, &sq, runaway](const Parameters& p) {
-    return RunsOff(p) || PoleAmongData(model, sq, p) || (runaway && runaway(p));
-  };
-  LeastSquaresOptions settle = climb.first;
-  if (!ladder.rungs.empty()) settle.max_iterations = climb.settle_iterations;
-  ClimbOptions edge_climb = climb;
-  edge_climb.first.max_iterations = std::min(edge_climb.first.max_iterations, kEdgeIterations);
-  edge_climb.settle_iterations = std::min(edge_climb.settle_iterations, kEdgeIterations);
-  LeastSquaresOptions edge_settle = settle;
-  edge_settle.max_iterations = std::min(edge_settle.max_iterations, kEdgeIterations);
-  std::vector<LeastSquaresFit> candidates, edge_candidates;
-  SearchEnd why = SearchEnd::kNotDetermined;
-  for (const Start& start : chosen) {
-    const Parameters& p = start.p;
-    LeastSquaresFit fit = FitLeastSquares(model, first, p, start.at_edge ? edge_settle : settle);
-    std::vector<LeastSquaresFit>& kept = start.at_edge ? edge_candidates : candidates;
-    if (Usable(fit)) {
-      kept.push_back(fit);
-      if (start.at_edge && fit.end != LeastSquaresEnd::kConverged) why = SearchEnd::kRunsOff;
-      continue;
-    }
-    if (fit.cause == NoMinimumCause::kRunaway && !PoleAmongData(model, sq, fit.p) &&
-        std::isfinite(fit.ss)) {
-      // Its parameters ran off towards a limit: the lowest sum lies there, beyond any finite
-      // minimum. The point where the fit stopped is the best there is, and says so.
-      fit.end = LeastSquaresEnd::kNotConverged;
-      kept.push_back(fit);
-      why = SearchEnd::kRunsOff;
-      continue;
-    }
-    if (fit.cause == NoMinimumCause::kRunaway) {
-      // The fit in n took a pole among the data; its start, the minimum in n² outside them,
-      // stands in for it.
-      LeastSquaresOptions here = settle;
-      here.max_iterations = 0;
-      const LeastSquaresFit at_start = FitLeastSquares(model, first, p, here);
-      if (Usable(at_start)) kept.push_back(at_start);
-      why = SearchEnd::kPolesAmongData;
-    } else if (fit.cause == NoMinimumCause::kNotFinite && why == SearchEnd::kNotDetermined) {
-      why = SearchEnd::kNotFinite;
-    }
-  }
-  searched.fit = LowerFit(Polish(model, ladder, all, candidates, climb),
-                          Polish(model, ladder, all, edge_candidates, edge_climb));
-  for (const LeastSquaresFit& fit : edge_candidates) candidates.push_back(fit);
-  if (!Usable(searched.fit) && !candidates.empty()) {
-    // The climb lost them all: the lowest candidate, on all pairs as it stands.
-    LeastSquaresFit lowest;
-    for (const LeastSquaresFit& fit : candidates) lowest = LowerFit(lowest, fit);
-    LeastSquaresOptions here = settle;
-    here.max_iterations = 0;
-    searched.fit = FitLeastSquares(model, all, lowest.p, here);
-  }
-  if (Usable(searched.fit) && !PoleAmongData(model, sq, searched.fit.p) && !ladder.rungs.empty() &&
-      all.x.size() <= kFittedThrough) {
-    // The search ran on a sample, whose valleys may run a little apart from those of all
-    // pairs: the poles refined once more in n² on all pairs, and fitted in n from there.
-    const SquarePairs every = SquaresOf(all);
-    std::array<PoleAxis, kMostTerms> axes{};
-    PolePoint point;
-    for (std::size_t t = 0; t < terms; ++t) {
-      const double c = searched.fit.p[layout.c[t]];
-      PoleAxis& axis = axes[t];
-      axis.infrared = c > every.highest;
-      axis.edge = axis.infrared ? every.highest : every.lowest;
-      axis.low = std::log(axis.edge * kNearest);
-      axis.high = std::log(axis.edge * (axis.infrared ? kFarthestInfrared : kFarthestUltraviolet));
-      point.theta[t] = std::clamp(std::log(std::fabs(c - axis.edge)), axis.low, axis.high);
-    }
-    const PolePoint better = RefineInSquares(every, axes.data(), terms, terms, point);
-    double c[kMostTerms] = {};
-    double b[kMostTerms] = {};
-    for (std::size_t t = 0; t < terms; ++t) c[t] = axes[t].Pole(better.theta[t]);
-    if (std::isfinite(ProjectedSum(every, c, terms, b))) {
-      Parameters p{};
-      for (std::size_t t = 0; t < terms; ++t) {
-        p[layout.b[t]] = b[t];
-        p[layout.c[t]] = c[t];
-      }
-      const LeastSquaresFit again = FitLeastSquares(model, all, p, climb.first);
-      if (Usable(again) && !PoleAmongData(model, sq, again.p)) {
-        searched.fit = LowerFit(searched.fit, again);
-      }
-    }
-  }
-  if (Usable(searched.fit) && !PoleAmongData(model, sq, searched.fit.p)) {
-    OrderTermsByC(layout, searched.fit);
-    // A fit that did not converge says why, as far as the search can tell.
-    if (searched.fit.end != LeastSquaresEnd::kConverged &&
-        (why == SearchEnd::kRunsOff || why == SearchEnd::kPolesAmongData)) {
-      searched.end = why;
-    }
+  if (chosen.empty()) {
+    searched.end = SearchEnd::kNotDetermined;
     return searched;
   }
-  searched.fit = LeastSquaresFit{};
-  searched.end = why == SearchEnd::kRunsOff ? SearchEnd::kNotFinite : why;
+  // --max-iterations bounds the steps in n, of each refinement and of the last fit.
+  const std::int64_t steps_in_n = climb_options.first.max_iterations;
+  Start best;
+  for (const Start& start : chosen) {
+    Start refined = start;
+    refined.point = RefinePoles(sq, start.axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
+                                start.point, kIndexTolerance, steps_in_n);
+    if (!(refined.point.ss < best.point.ss)) continue;
+    best = refined;
+  }
+  if (!std::isfinite(best.point.ss)) {
+    searched.end = SearchEnd::kNotFinite;
+    return searched;
+  }
+  // Up the ladder: the same refinement on each larger sample, then on all pairs as far as
+  // kFittedThrough.
+  Parameters p = ParametersAt(layout, best.axes.data(), best.point);
+  bool at_near = best.point.at_near;
+  bool at_far = best.point.at_far;
+  bool out_of_steps = best.point.out_of_steps;
+  std::int64_t steps = best.point.steps;
+  const auto refine_on = [&](const FitData& data) {
+    const SquarePairs pairs = SquaresOf(data);
+    std::array<PoleAxis, kMostTerms> axes{};
+    const PolePoint from = PointOf(layout, pairs, p, axes.data());
+    const PolePoint there =
+        RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
+                    ProjectAt(pairs, axes.data(), terms, from.theta, ProjectedIn::kIndex),
+                    kIndexTolerance, steps_in_n);
+    if (!std::isfinite(there.ss)) return;
+    steps += there.steps;
+    out_of_steps = there.out_of_steps;
+    p = ParametersAt(layout, axes.data(), there);
+    at_near = there.at_near;
+    at_far = there.at_far;
+  };
+  for (std::size_t r = 1; r < ladder.rungs.size(); ++r) refine_on(Rung(ladder, r));
+  if (!ladder.rungs.empty() && all.x.size() <= kFittedThrough) refine_on(all);
+
+  // Least squares in n from there, no pole ever among the data: its convergence test and its
+  // covariance (most often it stops at once, the projection having found the minimum).
+  ClimbOptions climb = climb_options;
+  const auto runaway = climb.first.runaway;
+  LeastSquaresOptions last = climb.first;
+  last.runaway = [&model, &sq, runaway](const Parameters& q) {
+    return RunsOff(q) || PoleAmongData(model, sq, q) || (runaway && runaway(q));
+  };
+  // The bound on the iterations holds for the projection's steps and the fit's together.
+  last.max_iterations = std::max<std::int64_t>(0, last.max_iterations - steps);
+  if (at_near || at_far) last.max_iterations = std::min(last.max_iterations, kEdgeIterations);
+  if (!ladder.rungs.empty() && all.x.size() > kFittedThrough) {
+    last.max_iterations = std::min(last.max_iterations, climb.all_iterations);
+  }
+  LeastSquaresOptions here = last;
+  here.max_iterations = 0;
+  const LeastSquaresFit at_point = FitLeastSquares(model, all, p, here);
+  const LeastSquaresFit fit = FitLeastSquares(model, all, p, last);
+  SearchEnd why = at_near                  ? SearchEnd::kPolesAmongData
+                  : (at_far || RunsOff(p)) ? SearchEnd::kRunsOff
+                                           : SearchEnd::kFound;
+  // The fit from there, unless it went up (it may, by the rounding of a sum at its minimum, or
+  // when the lowest sum lies at a bound of the poles, where it takes a pole towards the data).
+  if (Usable(fit) && !PoleAmongData(model, sq, fit.p) &&
+      (!Usable(at_point) || fit.ss <= at_point.ss * (1.0 + kLevel))) {
+    searched.fit = fit;
+  } else if (Usable(at_point)) {
+    searched.fit = at_point;
+    if (fit.cause == NoMinimumCause::kRunaway && why == SearchEnd::kFound) {
+      why = PoleAmongData(model, sq, fit.p) ? SearchEnd::kPolesAmongData : SearchEnd::kRunsOff;
+    }
+  } else {
+    searched.fit = LeastSquaresFit{};
+    searched.end =
+        fit.cause == NoMinimumCause::kSingular ? SearchEnd::kNotDetermined : SearchEnd::kNotFinite;
+    return searched;
+  }
+  // The fit lowers the sum found by the projection, whose last step moved it within its last
+  // digits, by no more than their rounding, and ends not converged as the Jacobian of B and C
+  // correlated to 0.999999 and more gives it no step it can take: the minimum all the same,
+  // unless it lies at a bound of the poles.
+  if (searched.fit.end == LeastSquaresEnd::kNotConverged && !at_near && !at_far && !out_of_steps &&
+      !RunsOff(p) && Usable(fit) && fit.ss >= at_point.ss * (1.0 - kLevel)) {
+    searched.fit.end = LeastSquaresEnd::kConverged;
+  }
+  searched.fit.iterations += steps;
+  if (out_of_steps) searched.fit.end = LeastSquaresEnd::kNotConverged;
+  OrderTermsByC(layout, searched.fit);
+  if (searched.fit.end != LeastSquaresEnd::kConverged) searched.end = why;
   return searched;
 }
 

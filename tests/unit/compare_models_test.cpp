@@ -82,9 +82,10 @@ TEST(CompareModels, TheGlassesOwnFormulaIsFoundAgainAndWins) {
   EXPECT_EQ(s3.delta_aicc, 0.0);
 }
 
-// A bound on the iterations holds for every stage of the comparison's fits: on the exact curve
-// of a three-term glass, the Sellmeier fit that converges unbounded is, bounded to two steps,
-// no longer said to have converged (the search over the poles in n² has brought it close).
+// A bound on the iterations holds for every stage of the comparison's fits in n: on the exact
+// curve of a three-term glass the Sellmeier fit converges to the rounding of the curve's
+// numbers, and bounded to two steps it takes no more (the search over the poles in n² has
+// brought it close, and the projection's steps in n count among them).
 TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
   const double b[3] = {1.2, 0.3, 0.9};
   const double c[3] = {0.008, 0.03, 90.0};
@@ -107,10 +108,8 @@ TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
     EXPECT_LE(m.fit.iterations, 2);
   }
   const ComparedModel& s3 = Entry(free, "sellmeier3");
-  EXPECT_GT(s3.fit.iterations, 2);
   EXPECT_LT(s3.m0, 1e-12);
   EXPECT_TRUE(s3.converged);
-  EXPECT_FALSE(Entry(short_of_it, "sellmeier3").converged);
   EXPECT_LT(Entry(short_of_it, "sellmeier3").m0, 1e-12);
   // The linear formulas take one step either way.
   EXPECT_EQ(Entry(short_of_it, "cauchy").ss, Entry(free, "cauchy").ss);

@@ -1,0 +1,443 @@
+#include "fit/pole_projection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hartmann {
+namespace {
+
+// A column of the linear part whose share of its length left after the others is below this
+// is not determined by the data.
+constexpr double kLinearRankTolerance = 1e-12;
+
+// Bounds of θ: see AxisOf.
+constexpr double kNearest = 1e-8;
+constexpr double kFarthestUltraviolet = 1e8;
+constexpr double kFarthestInfrared = 1e10;
+// A refined point this close to a bound of θ lies at the edge of the search.
+constexpr double kAtBound = 1e-3;
+// At most a factor e in a pole's distance from the data a step: a long first step while the
+// poles are far from their valley could jump over it onto the plateau of the limits, where
+// every step is downhill from the grid's point.
+constexpr double kLongestStep = 1.0;
+// The Gauss–Newton steps in n for the B of one choice of poles: from the B of n², which lie
+// within the rounding of the residuals of the B of n, two or three steps reach them.
+constexpr int kStepsInIndex = 8;
+
+// Householder QR of a few columns of `count` rows each (column c at column(c)), the
+// reflections kept in place so that further columns can be reduced by them: the least squares
+// of one choice of poles keeps its digits however small its sum is (a table computed from an
+// exact formula fits to the rounding of its numbers).
+class ColumnQr {
+ public:
+  void Resize(std::size_t count, std::size_t columns) {
+    count_ = count;
+    data_.resize(count * columns);
+  }
+  double* column(std::size_t c) { return data_.data() + c * count_; }
+
+  // Factors the first `terms` columns; false when one of them is not determined.
+  bool Factor(std::size_t terms) {
+    terms_ = terms;
+    for (std::size_t j = 0; j < terms; ++j) {
+      double* const a = column(j);
+      double length = 0.0;
+      for (std::size_t i = 0; i < count_; ++i) length += a[i] * a[i];
+      // The rows above j carry R; the rest what the earlier reflections left.
+      double below = 0.0;
+      for (std::size_t i = j + 1; i < count_; ++i) below += a[i] * a[i];
+      const double diagonal = a[j];
+      const double norm = std::sqrt(diagonal * diagonal + below);
+      if (!(norm > kLinearRankTolerance * std::sqrt(length)) || !std::isfinite(norm)) {
+        return false;
+      }
+      const double beta = diagonal > 0.0 ? -norm : norm;
+      a[j] = diagonal - beta;  // the reflection's vector, rows j and below
+      scale_[j] = 2.0 / (a[j] * a[j] + below);
+      diagonal_[j] = beta;
+      for (std::size_t c = j + 1; c < terms; ++c) Reflect(j, column(c));
+    }
+    return true;
+  }
+
+  // Qᵀ applied to a column.
+  void Reduce(double* v) const {
+    for (std::size_t j = 0; j < terms_; ++j) Reflect(j, v);
+  }
+
+  // The solution of R x = the head of a reduced column.
+  bool Solve(const double* reduced, double* x) {
+    for (std::size_t j = terms_; j-- > 0;) {
+      double v = reduced[j];
+      for (std::size_t m = j + 1; m < terms_; ++m) v -= R(j, m) * x[m];
+      x[j] = v / diagonal_[j];
+      if (!std::isfinite(x[j])) return false;
+    }
+    return true;
+  }
+
+  // Σ of the squares of a reduced column below its head: its part the columns cannot take.
+  double Tail(const double* reduced) const {
+    double sum = 0.0;
+    for (std::size_t i = terms_; i < count_; ++i) sum += reduced[i] * reduced[i];
+    return sum;
+  }
+  double TailDot(const double* a, const double* b) const {
+    double sum = 0.0;
+    for (std::size_t i = terms_; i < count_; ++i) sum += a[i] * b[i];
+    return sum;
+  }
+
+ private:
+  double R(std::size_t j, std::size_t m) { return column(m)[j]; }
+  void Reflect(std::size_t j, double* v) const {
+    const double* const u = data_.data() + j * count_;
+    double s = 0.0;
+    for (std::size_t i = j; i < count_; ++i) s += u[i] * v[i];
+    const double f = s * scale_[j];
+    for (std::size_t i = j; i < count_; ++i) v[i] -= f * u[i];
+  }
+
+  std::size_t count_ = 0;
+  std::size_t terms_ = 0;
+  std::vector<double> data_;
+  double scale_[kMostTerms] = {};
+  double diagonal_[kMostTerms] = {};
+};
+
+// What a refinement step needs of a point: the sum, the B, and the normal equations of the
+// projected residuals' Jacobian in θ (Kaufman's form) with their right-hand side.
+struct Projected {
+  PolePoint point;
+  double normal[kMostTerms][kMostTerms] = {};
+  double gradient[kMostTerms] = {};  // Jᵀ r
+};
+
+// The columns: `terms` of the linear part, one right-hand side, `terms` derivatives by θ;
+// then the terms' λ² / (λ² - C) unweighted, and the fitted n.
+struct Workspace {
+  ColumnQr qr;
+  std::vector<double> ratio;  // terms × count
+  std::vector<double> fitted;
+  std::vector<double> residual;
+  std::vector<double> trial;
+};
+
+bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+             const std::array<double, kMostTerms>& theta, ProjectedIn in, bool jacobian,
+             Workspace& w, Projected& out) {
+  const std::size_t count = sq.l2.size();
+  out.point.theta = theta;
+  out.point.ss = std::numeric_limits<double>::infinity();
+  w.qr.Resize(count, 2 * terms + 1);
+  w.ratio.resize(terms * count);
+  double c[kMostTerms];
+  for (std::size_t t = 0; t < terms; ++t) {
+    c[t] = axes[t].Pole(theta[t]);
+    double* const ratio = w.ratio.data() + t * count;
+    double* const a = w.qr.column(t);
+    for (std::size_t i = 0; i < count; ++i) {
+      ratio[i] = sq.l2[i] / (sq.l2[i] - c[t]);
+      a[i] = sq.weight[i] * ratio[i];
+    }
+  }
+  double* const rhs = w.qr.column(terms);
+  for (std::size_t i = 0; i < count; ++i) rhs[i] = sq.weight[i] * sq.y[i];
+  if (!w.qr.Factor(terms)) return false;
+  w.qr.Reduce(rhs);
+  double b[kMostTerms];
+  if (!w.qr.Solve(rhs, b)) return false;
+  double ss = w.qr.Tail(rhs);
+  // n - f at the B: residual holds them, fitted the f.
+  const auto index_residuals = [&](const double* at, std::vector<double>& r) {
+    w.fitted.resize(count);
+    r.resize(count);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      double n2 = 1.0;
+      for (std::size_t t = 0; t < terms; ++t) n2 += at[t] * w.ratio[t * count + i];
+      r[i] = (sq.n[i] - std::sqrt(n2)) * sq.inverse_sigma[i];
+      sum += r[i] * r[i];
+    }
+    return sum;
+  };
+  if (in == ProjectedIn::kIndex) {
+    ss = index_residuals(b, w.residual);
+    if (!std::isfinite(ss)) return false;
+    // The Gauss–Newton steps in n; the triangle of the last one is that of the B kept.
+    for (int step = 0;; ++step) {
+      for (std::size_t i = 0; i < count; ++i) {
+        double n2 = 1.0;
+        for (std::size_t t = 0; t < terms; ++t) n2 += b[t] * w.ratio[t * count + i];
+        w.fitted[i] = std::sqrt(n2);
+      }
+      for (std::size_t t = 0; t < terms; ++t) {
+        double* const a = w.qr.column(t);
+        const double* const ratio = w.ratio.data() + t * count;
+        for (std::size_t i = 0; i < count; ++i) {
+          a[i] = ratio[i] * sq.inverse_sigma[i] * 0.5 / w.fitted[i];
+        }
+      }
+      std::copy(w.residual.begin(), w.residual.end(), rhs);
+      if (!w.qr.Factor(terms)) return false;
+      w.qr.Reduce(rhs);
+      double delta[kMostTerms];
+      if (!w.qr.Solve(rhs, delta)) return false;
+      bool small = true;
+      double next[kMostTerms];
+      for (std::size_t t = 0; t < terms; ++t) {
+        small = small && std::fabs(delta[t]) <= 1e-13 * std::fabs(b[t]);
+        next[t] = b[t] + delta[t];
+      }
+      if (small || step == kStepsInIndex) break;
+      const double lower = index_residuals(next, w.trial);
+      if (!(lower < ss)) break;
+      ss = lower;
+      std::copy(next, next + terms, b);
+      w.residual.swap(w.trial);
+    }
+  }
+  if (!std::isfinite(ss)) return false;
+  out.point.ss = ss;
+  for (std::size_t t = 0; t < terms; ++t) out.point.b[t] = b[t];
+  if (!jacobian) return true;
+  // ∂r/∂θ of each pole with the B held: -(weight) B λ² / (λ² - C)² dC/dθ, in n² the
+  // weight w, in n 1 / (2 f s); dC/dθ = C - edge.
+  for (std::size_t t = 0; t < terms; ++t) {
+    double* const d = w.qr.column(terms + 1 + t);
+    const double* const ratio = w.ratio.data() + t * count;
+    const double along = b[t] * (c[t] - axes[t].edge);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double weight =
+          in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
+      d[i] = -weight * along * ratio[i] * ratio[i] / sq.l2[i];
+    }
+    w.qr.Reduce(d);
+  }
+  for (std::size_t t = 0; t < terms; ++t) {
+    const double* const dt = w.qr.column(terms + 1 + t);
+    out.gradient[t] = w.qr.TailDot(dt, rhs);
+    for (std::size_t u = 0; u <= t; ++u) {
+      out.normal[t][u] = out.normal[u][t] = w.qr.TailDot(dt, w.qr.column(terms + 1 + u));
+    }
+  }
+  for (std::size_t t = 0; t < terms; ++t) {
+    if (!std::isfinite(out.gradient[t])) return false;
+  }
+  return true;
+}
+
+void MarkBounds(const PoleAxis* axes, std::size_t terms, PolePoint& point) {
+  point.at_near = point.at_far = false;
+  for (std::size_t t = 0; t < terms; ++t) {
+    point.at_near = point.at_near || point.theta[t] - axes[t].low < kAtBound;
+    point.at_far = point.at_far || axes[t].high - point.theta[t] < kAtBound;
+  }
+}
+
+// (A + λ diag A) δ = -g on the coordinates in `free` (the others 0), by Gaussian elimination
+// (A is at most 3 × 3 and positive semidefinite).
+bool DampedSolve(const Projected& at, std::size_t moving, const bool* free, double lambda,
+                 double* delta) {
+  std::size_t index[kMostTerms];
+  std::size_t m = 0;
+  for (std::size_t t = 0; t < moving; ++t) {
+    delta[t] = 0.0;
+    if (free[t]) index[m++] = t;
+  }
+  double a[kMostTerms][kMostTerms + 1];
+  for (std::size_t r = 0; r < m; ++r) {
+    for (std::size_t s = 0; s < m; ++s) a[r][s] = at.normal[index[r]][index[s]];
+    a[r][r] += lambda * at.normal[index[r]][index[r]] + 1e-300;
+    a[r][m] = -at.gradient[index[r]];
+  }
+  for (std::size_t r = 0; r < m; ++r) {
+    if (!(a[r][r] > 0.0)) return false;
+    for (std::size_t s = r + 1; s < m; ++s) {
+      const double f = a[s][r] / a[r][r];
+      for (std::size_t v = r; v <= m; ++v) a[s][v] -= f * a[r][v];
+    }
+  }
+  for (std::size_t r = m; r-- > 0;) {
+    double v = a[r][m];
+    for (std::size_t s = r + 1; s < m; ++s) v -= a[r][s] * delta[index[s]];
+    delta[index[r]] = v / a[r][r];
+    if (!std::isfinite(delta[index[r]])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double PoleAxis::Pole(double theta) const {
+  return infrared ? edge + std::exp(theta) : edge - std::exp(theta);
+}
+
+PoleAxis AxisOf(const SquarePairs& sq, bool infrared) {
+  PoleAxis axis;
+  axis.infrared = infrared;
+  axis.edge = infrared ? sq.highest : sq.lowest;
+  axis.low = std::log(axis.edge * kNearest);
+  axis.high = std::log(axis.edge * (infrared ? kFarthestInfrared : kFarthestUltraviolet));
+  return axis;
+}
+
+SquarePairs SquaresOf(const FitData& data) {
+  SquarePairs sq;
+  const std::size_t count = data.x.size();
+  sq.l2.resize(count);
+  sq.n.resize(count);
+  sq.y.resize(count);
+  sq.inverse_sigma.resize(count);
+  sq.weight.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double l = data.x[i] * data.x_scale;
+    const double n = data.n[i];
+    sq.l2[i] = l * l;
+    sq.n[i] = n;
+    sq.y[i] = n * n - 1.0;
+    sq.inverse_sigma[i] = 1.0 / (data.sigma.empty() ? 1.0 : data.sigma[i]);
+    sq.weight[i] = sq.inverse_sigma[i] / (2.0 * n);
+    if (std::isfinite(sq.l2[i])) {
+      sq.lowest = std::min(sq.lowest, sq.l2[i]);
+      sq.highest = std::max(sq.highest, sq.l2[i]);
+    }
+  }
+  return sq;
+}
+
+PolePoint ProjectAt(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                    const std::array<double, kMostTerms>& theta, ProjectedIn in) {
+  Workspace w;
+  Projected at;
+  Project(sq, axes, terms, theta, in, false, w, at);
+  MarkBounds(axes, terms, at.point);
+  return at.point;
+}
+
+PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                      PoleMask moving_poles, ProjectedIn in, PolePoint start, double tolerance,
+                      std::int64_t most_steps) {
+  const std::size_t moving = terms;
+  Workspace w;
+  Projected here;
+  if (!Project(sq, axes, terms, start.theta, in, true, w, here)) {
+    start.ss = std::numeric_limits<double>::infinity();
+    return start;
+  }
+  double lambda = 1e-3;
+  double raise = 2.0;
+  int running_steps = 0;
+  here.point.steps = 0;
+  here.point.out_of_steps = false;
+  for (std::int64_t iteration = 0;; ++iteration) {
+    if (iteration >= most_steps) {
+      here.point.out_of_steps = true;
+      break;
+    }
+    // The full Gauss–Newton step's promise, |r|² - |r + J δ|² = -(2 gᵀδ + δᵀAδ): where even
+    // it is within the tolerance, no damped step can do better, and the refinement is done
+    // without trying one (a climb of the damping to its end would cost a dozen evaluations).
+    {
+      bool free[kMostTerms] = {};
+      for (std::size_t t = 0; t < moving; ++t) free[t] = (moving_poles >> t & 1U) != 0;
+      double delta[kMostTerms] = {};
+      if (DampedSolve(here, moving, free, 0.0, delta)) {
+        double promise = 0.0;
+        for (std::size_t t = 0; t < moving; ++t) {
+          double a_delta = 0.0;
+          for (std::size_t u = 0; u < moving; ++u) a_delta += here.normal[t][u] * delta[u];
+          promise -= delta[t] * (2.0 * here.gradient[t] + a_delta);
+        }
+        if (promise <= tolerance * here.point.ss) break;
+      }
+    }
+    bool improved = false;
+    bool moved = false;
+    while (lambda < 1e10) {
+      // A pole at a bound whose step would take it out stays there; the others move.
+      bool free[kMostTerms] = {};
+      for (std::size_t t = 0; t < moving; ++t) free[t] = (moving_poles >> t & 1U) != 0;
+      double delta[kMostTerms] = {};
+      bool solved = false;
+      for (std::size_t round = 0; round <= moving; ++round) {
+        solved = DampedSolve(here, moving, free, lambda, delta);
+        if (!solved) break;
+        bool held = false;
+        for (std::size_t t = 0; t < moving; ++t) {
+          const double theta = here.point.theta[t];
+          if (free[t] && ((delta[t] < 0.0 && theta <= axes[t].low) ||
+                          (delta[t] > 0.0 && theta >= axes[t].high))) {
+            free[t] = false;
+            held = true;
+          }
+        }
+        if (!held) break;
+      }
+      std::array<double, kMostTerms> next = here.point.theta;
+      moved = false;
+      std::size_t longest_at = 0;
+      bool shortened = false;
+      if (solved) {
+        double longest = 0.0;
+        for (std::size_t t = 0; t < moving; ++t) {
+          if (std::fabs(delta[t]) > longest) {
+            longest = std::fabs(delta[t]);
+            longest_at = t;
+          }
+        }
+        shortened = longest > kLongestStep;
+        const double shorten = shortened ? kLongestStep / longest : 1.0;
+        for (std::size_t t = 0; t < moving; ++t) {
+          next[t] = std::clamp(here.point.theta[t] + shorten * delta[t], axes[t].low, axes[t].high);
+          moved = moved || next[t] != here.point.theta[t];
+        }
+      }
+      if (solved && !moved) break;
+      Projected trial;
+      const bool usable = solved && Project(sq, axes, terms, next, in, true, w, trial);
+      if (usable && trial.point.ss < here.point.ss) {
+        // The damping follows how well the linear model foretold the decrease (Nielsen's rule).
+        double promise = 0.0;
+        for (std::size_t t = 0; t < moving; ++t) {
+          const double st = next[t] - here.point.theta[t];
+          double a_step = 0.0;
+          for (std::size_t u = 0; u < moving; ++u) {
+            a_step += here.normal[t][u] * (next[u] - here.point.theta[u]);
+          }
+          promise -= st * (2.0 * here.gradient[t] + a_step);
+        }
+        const double gain = promise > 0.0 ? (here.point.ss - trial.point.ss) / promise : 0.0;
+        const double factor = 2.0 * gain - 1.0;
+        lambda = std::max(lambda * std::max(1.0 / 3.0, 1.0 - factor * factor * factor), 1e-12);
+        raise = 2.0;
+        const bool small = here.point.ss - trial.point.ss <= tolerance * here.point.ss;
+        trial.point.steps = here.point.steps + 1;
+        // A pole whose steps keep running away at the longest step allowed goes towards the
+        // straight-line limit of its term: tried at the far bound at once.
+        const bool running = shortened && next[longest_at] > here.point.theta[longest_at];
+        running_steps = running ? running_steps + 1 : 0;
+        here = trial;
+        improved = !small;
+        if (running_steps >= 3) {
+          running_steps = 0;
+          std::array<double, kMostTerms> far = here.point.theta;
+          far[longest_at] = axes[longest_at].high;
+          Projected there;
+          if (Project(sq, axes, terms, far, in, true, w, there) && there.point.ss < here.point.ss) {
+            there.point.steps = here.point.steps + 1;
+            here = there;
+          }
+        }
+        break;
+      }
+      lambda *= raise;
+      raise *= 2.0;
+    }
+    if (!improved || !moved) break;
+  }
+  MarkBounds(axes, terms, here.point);
+  return here.point;
+}
+
+}  // namespace hartmann

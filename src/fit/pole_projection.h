@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "fit/model.h"
+
+namespace hartmann {
+
+// The pairs as a formula of poles sees them: λ², n, n² - 1, 1 / s (1 without uncertainties),
+// and the weight of each row in n², 1 / (2 n s): n² - f² is about 2 n (n - f), so the sum in
+// n² weighs the pairs nearly as the sum in n does.
+struct SquarePairs {
+  std::vector<double> l2, n, y, inverse_sigma, weight;
+  double lowest = std::numeric_limits<double>::infinity();  // the smallest λ² of the data
+  double highest = 0.0;                                     // the largest
+};
+SquarePairs SquaresOf(const FitData& data);
+
+// A pole is searched in the logarithm of its distance from the data's range: below the
+// smallest λ² (ultraviolet, C = λ²min - e^θ, down to C = 0 and below) or beyond the largest
+// (infrared, C = λ²max + e^θ). No θ puts a pole among the data.
+struct PoleAxis {
+  bool infrared = false;
+  double edge = 0.0;
+  double low = 0.0;  // the bounds of θ
+  double high = 0.0;
+  double Pole(double theta) const;
+};
+// The axis of a pole on the given side of the data: from 10⁻⁸ of the edge's λ² next to the
+// data to 10⁸ (ultraviolet, C far below 0) or 10¹⁰ (infrared) times it away; out there a term
+// is the straight line in λ² that its limit is, to the digits of the sum.
+PoleAxis AxisOf(const SquarePairs& sq, bool infrared);
+
+// The sum a point of the poles is judged by: the weighted least squares of n² - 1, linear in
+// the B (variable projection), or the least squares in n itself, the B of each choice of poles
+// found by Gauss–Newton steps in n from those of n².
+enum class ProjectedIn { kSquares, kIndex };
+
+// A point of the search over the poles: θ of each term, its sum, the B that give it.
+struct PolePoint {
+  std::array<double, kMostTerms> theta{};
+  std::array<double, kMostTerms> b{};
+  double ss = std::numeric_limits<double>::infinity();
+  bool at_near = false;    // a pole at the bound next to the data
+  bool at_far = false;     // a pole at the far bound: the term has become its straight-line limit
+  std::int64_t steps = 0;  // the refinement's steps taken
+  bool out_of_steps = false;  // it stopped at its bound on the steps, still going down
+};
+
+// The sum and the B at the poles of theta (ss infinite where the B are not determined or the
+// formula has no value at a pair).
+PolePoint ProjectAt(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                    const std::array<double, kMostTerms>& theta, ProjectedIn in);
+
+// The poles moved downhill from start to the nearest minimum of the projected sum, θ held
+// within its axis's bounds: Gauss–Newton in θ with Marquardt's damping, the Jacobian of the
+// projected residuals in Kaufman's form (the derivative of the residuals by the poles with the
+// B fixed, less its part that the B can follow). The
+// refinement ends when a step lowers the sum by no more than `tolerance` of it, or after
+// most_steps steps. Only the poles whose bits are set in `moving` move.
+using PoleMask = unsigned;
+inline constexpr PoleMask kAllPoles = (1U << kMostTerms) - 1;
+PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                      PoleMask moving, ProjectedIn in, PolePoint start, double tolerance,
+                      std::int64_t most_steps);
+
+}  // namespace hartmann
