@@ -32,7 +32,7 @@ try:
     import compare_reference as cr  # noqa: E402
     import sellmeier_search  # noqa: E402
 except ImportError as missing:
-    print('SKIP: this Python (%s) has no %s; the test needs numpy and scipy'
+    print('SKIP: this Python (%s) has no %s; the test needs numpy, scipy and mpmath'
           % (sys.executable, missing.name))
     sys.exit(77)
 
