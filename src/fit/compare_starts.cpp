@@ -168,6 +168,7 @@ PoleGrid MakePoleGrid(const SquarePairs& sq) {
 // each row once for all the choices of the poles after it.
 struct GridFactor {
   double l[kMostTerms][kMostTerms] = {};
+  double inverse[kMostTerms] = {};  // 1 / l[t][t]
   double z[kMostTerms] = {};
 };
 
@@ -180,20 +181,15 @@ bool GridRow(const PoleGrid& grid, const std::size_t* at, std::size_t t, GridFac
     if (u == t) {
       if (!(v > 1e-12 * grid.gram[at[t] * grid.size + at[t]])) return false;
       f.l[t][t] = std::sqrt(v);
+      f.inverse[t] = 1.0 / f.l[t][t];
     } else {
-      f.l[t][u] = v / f.l[u][u];
+      f.l[t][u] = v * f.inverse[u];
     }
   }
   double v = grid.with_y[at[t]];
   for (std::size_t m = 0; m < t; ++m) v -= f.l[t][m] * f.z[m];
-  f.z[t] = v / f.l[t][t];
+  f.z[t] = v * f.inverse[t];
   return true;
-}
-
-double GridSum(const PoleGrid& grid, const GridFactor& f, std::size_t terms) {
-  double ss = grid.yy;
-  for (std::size_t t = 0; t < terms; ++t) ss -= f.z[t] * f.z[t];
-  return std::max(ss, 0.0);
 }
 
 // The grid's points of a layout of `infrared` poles beyond the data (the ultraviolet terms
@@ -214,20 +210,42 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   for (std::size_t t = 0; t < terms; ++t) cells *= extent[t];
   std::vector<double> sums(cells, std::numeric_limits<double>::infinity());
   std::array<std::size_t, kMostTerms> index{};
-  const auto cell_of = [&](const std::array<std::size_t, kMostTerms>& at) {
-    std::size_t cell = 0;
-    for (std::size_t t = 0; t < terms; ++t) cell = cell * extent[t] + at[t];
-    return cell;
-  };
   GridFactor factor;
   std::size_t at[kMostTerms] = {};
+  // The last pole's rows for all its grid points at once: its column's products with the
+  // poles before it lie side by side in their rows of the Gram matrix, and the sum needs no
+  // square root (z² = (its part of n² - 1)² / (its part of its own length²)).
+  const auto last_pole = [&](std::size_t t, std::size_t from) {
+    const std::size_t offset = t < ultraviolet ? 0 : uv;
+    double left = grid.yy;
+    for (std::size_t m = 0; m < t; ++m) left -= factor.z[m] * factor.z[m];
+    std::size_t cell = 0;
+    for (std::size_t u = 0; u < t; ++u) cell = cell * extent[u] + index[u];
+    cell *= extent[t];
+    for (std::size_t i = from; i < extent[t]; ++i) {
+      const std::size_t g = offset + i;
+      double l[kMostTerms];
+      double own = grid.gram[g * grid.size + g];
+      double y = grid.with_y[g];
+      for (std::size_t u = 0; u < t; ++u) {
+        double v = grid.gram[at[u] * grid.size + g];
+        for (std::size_t m = 0; m < u; ++m) v -= l[m] * factor.l[u][m];
+        l[u] = v * factor.inverse[u];
+        own -= l[u] * l[u];
+        y -= l[u] * factor.z[u];
+      }
+      if (!(own > 1e-12 * grid.gram[g * grid.size + g])) continue;
+      sums[cell + i] = std::max(left - y * y / own, 0.0);
+    }
+  };
   const auto walk = [&](const auto& self, std::size_t t, std::size_t from) -> void {
-    if (t == terms) {
-      sums[cell_of(index)] = GridSum(grid, factor, terms);
+    if (t >= kMostTerms) return;
+    const std::size_t first = (t == 0 || t == ultraviolet) ? 0 : from;
+    if (t + 1 == terms) {
+      last_pole(t, first);
       return;
     }
-    if (t >= kMostTerms) return;
-    for (std::size_t i = (t == 0 || t == ultraviolet) ? 0 : from; i < extent[t]; ++i) {
+    for (std::size_t i = first; i < extent[t]; ++i) {
       index[t] = i;
       at[t] = t < ultraviolet ? i : uv + i;
       if (GridRow(grid, at, t, factor)) self(self, t + 1, i + 1);
@@ -252,28 +270,32 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     list.insert(at, point);
     if (list.size() > most) list.pop_back();
   };
+  // The cells in order, their indices counted along (the last index fastest), each
+  // neighbour a stride away.
+  std::array<std::size_t, kMostTerms> stride{};
+  for (std::size_t t = terms; t-- > 0;)
+    stride[t] = t + 1 == terms ? 1 : stride[t + 1] * extent[t + 1];
+  index = {};
   for (std::size_t cell = 0; cell < cells; ++cell) {
+    if (cell > 0) {
+      for (std::size_t t = terms; t-- > 0;) {
+        if (++index[t] < extent[t]) break;
+        index[t] = 0;
+      }
+    }
     const double here = sums[cell];
     if (!(here < std::numeric_limits<double>::infinity())) continue;
-    std::size_t rest = cell;
-    for (std::size_t t = terms; t-- > 0;) {
-      index[t] = rest % extent[t];
-      rest /= extent[t];
-    }
     // Lower than every neighbour; and, for a point with a pole at the edge, lower than every
     // neighbour along the other poles' axes.
     bool lowest = true;
     bool lowest_beside_edge = false;
     for (std::size_t t = 0; t < terms; ++t) lowest_beside_edge = lowest_beside_edge || at_edge(t);
     for (std::size_t t = 0; t < terms && (lowest || lowest_beside_edge); ++t) {
-      for (const int step : {-1, 1}) {
-        if ((step < 0 && index[t] == 0) || (step > 0 && index[t] + 1 == extent[t])) continue;
-        std::array<std::size_t, kMostTerms> next = index;
-        next[t] = step < 0 ? next[t] - 1 : next[t] + 1;
-        if (!(sums[cell_of(next)] < here)) continue;
-        lowest = false;
-        if (!at_edge(t)) lowest_beside_edge = false;
-      }
+      const bool lower_below = index[t] > 0 && sums[cell - stride[t]] < here;
+      const bool lower_above = index[t] + 1 < extent[t] && sums[cell + stride[t]] < here;
+      if (!lower_below && !lower_above) continue;
+      lowest = false;
+      if (!at_edge(t)) lowest_beside_edge = false;
     }
     if (lowest) {
       insert(best, here, keep);
