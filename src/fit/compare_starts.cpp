@@ -598,42 +598,57 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
   }
   // --max-iterations bounds the steps in n, of each refinement and of the last fit.
   const std::int64_t steps_in_n = climb_options.first.max_iterations;
-  Start best;
+  // Each chosen point refined in n; up the ladder, each refined again on every larger sample,
+  // then on all pairs as far as kFittedThrough (a sample's valleys may run a little apart from
+  // those of all pairs, and the lowest on the smallest sample need not be the lowest on all).
+  struct Candidate {
+    Parameters p{};
+    PolePoint point;  // of the last refinement
+    std::int64_t steps = 0;
+  };
+  std::vector<Candidate> candidates;
   for (const Start& start : chosen) {
-    Start refined = start;
-    refined.point = RefinePoles(sq, start.axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
-                                start.point, kIndexTolerance, steps_in_n);
-    if (!(refined.point.ss < best.point.ss)) continue;
-    best = refined;
+    Candidate candidate;
+    candidate.point = RefinePoles(sq, start.axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
+                                  start.point, kIndexTolerance, steps_in_n);
+    if (!std::isfinite(candidate.point.ss)) continue;
+    candidate.p = ParametersAt(layout, start.axes.data(), candidate.point);
+    candidate.steps = candidate.point.steps;
+    candidates.push_back(candidate);
   }
-  if (!std::isfinite(best.point.ss)) {
-    searched.end = SearchEnd::kNotFinite;
-    return searched;
-  }
-  // Up the ladder: the same refinement on each larger sample, then on all pairs as far as
-  // kFittedThrough.
-  Parameters p = ParametersAt(layout, best.axes.data(), best.point);
-  bool at_near = best.point.at_near;
-  bool at_far = best.point.at_far;
-  bool out_of_steps = best.point.out_of_steps;
-  std::int64_t steps = best.point.steps;
   const auto refine_on = [&](const FitData& data) {
     const SquarePairs pairs = SquaresOf(data);
-    std::array<PoleAxis, kMostTerms> axes{};
-    const PolePoint from = PointOf(layout, pairs, p, axes.data());
-    const PolePoint there =
-        RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
-                    ProjectAt(pairs, axes.data(), terms, from.theta, ProjectedIn::kIndex),
-                    kIndexTolerance, steps_in_n);
-    if (!std::isfinite(there.ss)) return;
-    steps += there.steps;
-    out_of_steps = there.out_of_steps;
-    p = ParametersAt(layout, axes.data(), there);
-    at_near = there.at_near;
-    at_far = there.at_far;
+    for (Candidate& candidate : candidates) {
+      std::array<PoleAxis, kMostTerms> axes{};
+      const PolePoint from = PointOf(layout, pairs, candidate.p, axes.data());
+      const PolePoint there =
+          RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
+                      ProjectAt(pairs, axes.data(), terms, from.theta, ProjectedIn::kIndex),
+                      kIndexTolerance, steps_in_n);
+      candidate.point = there;
+      if (!std::isfinite(there.ss)) continue;
+      candidate.steps += there.steps;
+      candidate.p = ParametersAt(layout, axes.data(), there);
+    }
   };
   for (std::size_t r = 1; r < ladder.rungs.size(); ++r) refine_on(Rung(ladder, r));
   if (!ladder.rungs.empty() && all.x.size() <= kFittedThrough) refine_on(all);
+  const Candidate* lowest = nullptr;
+  for (const Candidate& candidate : candidates) {
+    if (std::isfinite(candidate.point.ss) &&
+        (lowest == nullptr || candidate.point.ss < lowest->point.ss)) {
+      lowest = &candidate;
+    }
+  }
+  if (lowest == nullptr) {
+    searched.end = SearchEnd::kNotFinite;
+    return searched;
+  }
+  const Parameters p = lowest->p;
+  const bool at_near = lowest->point.at_near;
+  const bool at_far = lowest->point.at_far;
+  const bool out_of_steps = lowest->point.out_of_steps;
+  const std::int64_t steps = lowest->steps;
 
   // Least squares in n from there, no pole ever among the data: its convergence test and its
   // covariance (most often it stops at once, the projection having found the minimum).
