@@ -136,6 +136,7 @@ std::string NoMinimumReason(SearchEnd end) {
       return "no minimum: the parameters run off to a limit (a pole towards infinity)";
     case SearchEnd::kPolesAmongData:
       return "no minimum with the poles outside the data's range of wavelengths";
+    case SearchEnd::kPolesMerge:
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:
       break;
@@ -151,6 +152,9 @@ std::string NotConvergedReason(SearchEnd end) {
     case SearchEnd::kPolesAmongData:
       return "the lowest sum lies with a pole at the edge of the data's range: closer to the data "
              "it would fall further";
+    case SearchEnd::kPolesMerge:
+      return "two poles run together, their B growing without bound (towards a term in "
+             "lambda^2 / (lambda^2 - C)^2): the lowest sum found there";
     case SearchEnd::kNotDetermined:
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:

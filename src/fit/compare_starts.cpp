@@ -403,6 +403,29 @@ bool PoleAmongData(const Model& model, const SquarePairs& sq, const Parameters& 
   return false;
 }
 
+// Two poles within this share of each other, their B of opposite signs and more than this
+// many times the largest other B, have run together: the two terms tend to their limit, a
+// term in λ² / (λ² - C)² with a B of its own, which is no minimum of the formula.
+constexpr double kSamePole = 1e-5;
+constexpr double kGrownB = 1e3;
+
+bool PolesMerge(const PoleLayout& layout, const Parameters& p) {
+  for (std::size_t s = 0; s < layout.terms; ++s) {
+    for (std::size_t t = s + 1; t < layout.terms; ++t) {
+      const double cs = p[layout.c[s]], ct = p[layout.c[t]];
+      const double bs = p[layout.b[s]], bt = p[layout.b[t]];
+      if (!(std::fabs(cs - ct) <= kSamePole * std::max(std::fabs(cs), std::fabs(ct)))) continue;
+      if (!(bs * bt < 0.0)) continue;
+      double others = 0.0;
+      for (std::size_t u = 0; u < layout.terms; ++u) {
+        if (u != s && u != t) others = std::max(others, std::fabs(p[layout.b[u]]));
+      }
+      if (std::min(std::fabs(bs), std::fabs(bt)) > kGrownB * std::max(others, 1.0)) return true;
+    }
+  }
+  return false;
+}
+
 // Beyond this size a parameter of a formula in µm has run off: a term whose B and C grow
 // together tends to the straight line -B/C λ² of its limit, which is no minimum.
 constexpr double kRunaway = 1e15;
@@ -670,6 +693,7 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
   const LeastSquaresFit fit = FitLeastSquares(model, all, p, last);
   SearchEnd why = at_near                  ? SearchEnd::kPolesAmongData
                   : (at_far || RunsOff(p)) ? SearchEnd::kRunsOff
+                  : PolesMerge(layout, p)  ? SearchEnd::kPolesMerge
                                            : SearchEnd::kFound;
   // The fit from there, unless it went up (it may, by the rounding of a sum at its minimum, or
   // when the lowest sum lies at a bound of the poles, where it takes a pole towards the data).
@@ -690,9 +714,9 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
   // The fit lowers the sum found by the projection, whose last step moved it within its last
   // digits, by no more than their rounding, and ends not converged as the Jacobian of B and C
   // correlated to 0.999999 and more gives it no step it can take: the minimum all the same,
-  // unless it lies at a bound of the poles.
-  if (searched.fit.end == LeastSquaresEnd::kNotConverged && !at_near && !at_far && !out_of_steps &&
-      !RunsOff(p) && Usable(fit) && fit.ss >= at_point.ss * (1.0 - kLevel)) {
+  // unless it lies at a bound of the poles or in a limit of them.
+  if (searched.fit.end == LeastSquaresEnd::kNotConverged && why == SearchEnd::kFound &&
+      !out_of_steps && Usable(fit) && fit.ss >= at_point.ss * (1.0 - kLevel)) {
     searched.fit.end = LeastSquaresEnd::kConverged;
   }
   searched.fit.iterations += steps;

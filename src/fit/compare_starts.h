@@ -48,6 +48,7 @@ enum class SearchEnd {
   kNotDetermined,   // the Jacobian has no full rank at every start: the data do not fix it
   kRunsOff,         // the parameters run off to a limit (a pole towards infinity)
   kPolesAmongData,  // the only minima have a pole between the measured wavelengths
+  kPolesMerge,      // two poles run together, their B growing without bound
 };
 
 // The fit (end kNoMinimum when there is none) and why it is no converged minimum.

@@ -50,6 +50,7 @@ std::string SkipText(const ComparedModel& m) {
                  "unendlich)";
         case SearchEnd::kPolesAmongData:
           return "kein Minimum mit den Polen außerhalb der gemessenen Wellenlängen";
+        case SearchEnd::kPolesMerge:
         case SearchEnd::kNotFinite:
         case SearchEnd::kFound:
           break;
@@ -69,8 +70,11 @@ std::string NotConvergedText(const ComparedModel& m) {
       return "die Parameter laufen gegen eine Grenze, ein Pol gegen unendlich; die kleinste "
              "gefundene Summe";
     case SearchEnd::kPolesAmongData:
-      return "die Anpassung in n nähme einen Pol zwischen die Messwerte; das Minimum in n² "
-             "außerhalb";
+      return "ein Pol liegt am Rand der gemessenen Wellenlängen; näher an den Messwerten fiele "
+             "die Summe weiter";
+    case SearchEnd::kPolesMerge:
+      return "zwei Pole laufen zusammen, ihre B wachsen ohne Grenze (gegen einen Term in "
+             "λ² / (λ² - C)²); die kleinste gefundene Summe";
     case SearchEnd::kNotDetermined:
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:
