@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Runs hartmann-fit --report --compare --format json on fixtures of this project's own making
-(tests/reference/compare_fixtures.py: a table from an exact three-term Sellmeier formula, and
-realistic glass files of 20 to 2000 pairs) and judges the formulas of poles against the
+(tests/reference/compare_fixtures.py: a table from an exact three-term Sellmeier formula,
+realistic glass files of 20 to 2000 pairs, 16-pair visible files with noise 1e-5 and small
+crystal tables over wide infrared ranges in µm) and judges the formulas of poles against the
 independent search by their linear part (tests/reference/sellmeier_search.py):
 
 - each Sellmeier formula's sum of squares is no higher than the reference's (by 1e-7
   relative: the two sum in different orders); where the reference's lowest sum has a pole at
-  the edge of the data's range, there is no minimum with the poles outside it, and the program
-  may say so instead (not converged, or no minimum) with a sum up to 2 % above;
+  the edge of the data's range (or two poles merged, or a pole run off), there is no minimum
+  with distinct poles outside it, and the program may say so instead (not converged, or no
+  minimum) with a sum up to 2 % above;
 - the exact table's three-term fit reaches the rounding of its twelve decimals;
 - the best formula by AICc is no worse than the best of the reference's fits
   (tests/reference/compare_reference.py for the other formulas).
@@ -15,6 +17,7 @@ independent search by their linear part (tests/reference/sellmeier_search.py):
     compare_sellmeier_test.py PROGRAM
 """
 
+import concurrent.futures
 import json
 import math
 import os
@@ -45,62 +48,88 @@ def aicc(ss, count, k):
     return count * math.log(ss / count) + 2 * k + 2 * k * (k + 1) / (count - k - 1)
 
 
+def judge(label, x, per_um, n, report):
+    """The failures of one file's report."""
+    failures = []
+    x_um = x / per_um
+    models = {m['name']: m for m in report['models']}
+    best_reference = math.inf
+    for name in cr.MODELS:
+        k = len(cr.NAMES[name])
+        if name in TERMS:
+            found = sellmeier_search.search(x_um, n, None, TERMS[name])
+            if found is None:
+                continue
+            _, ss, at_edge = found
+        else:
+            found = cr.fit_model(name, x, n, 1.0 / per_um)
+            if found is None:
+                continue
+            ss, at_edge = found[1], False
+        best_reference = min(best_reference, aicc(ss, len(n), k))
+        ours = models[name]
+        if name not in TERMS:
+            continue
+        if 'skipped' in ours:
+            if not at_edge:
+                failures.append('%s %s: skipped (%s), the reference finds ss %r'
+                                % (label, name, ours['skipped'], ss))
+            continue
+        # The rounding of two sums at the floor of double: 2 |r| ulp(n) a pair.
+        rounding = 4.0 * math.sqrt(ss * len(n)) * 2.3e-16 * float(np.max(n))
+        bound = ss * (1 + (EDGE_TOLERANCE if at_edge and not ours['converged']
+                           else SS_TOLERANCE)) + rounding
+        if ours['ss'] > bound:
+            failures.append('%s %s: ss %r above the reference\'s %r by %.2g%s%s'
+                            % (label, name, ours['ss'], ss, ours['ss'] / ss - 1,
+                               ' (a limit: pole at the edge, merged or run off)'
+                               if at_edge else '',
+                               '' if ours['converged'] else ', not converged'))
+    best = models[report['best_model']]
+    # An AICc differs by N ln of the sums' ratio: within the rounding of the sums at the
+    # floor of double (the exact table) that is up to N 1e-3.
+    if best['aicc'] > best_reference + 1e-9 * abs(best_reference) + 1e-3 * len(n):
+        failures.append('%s: the best AICc %r (%s) above the reference\'s best %r'
+                        % (label, best['aicc'], best['name'], best_reference))
+    if label.startswith('exact'):
+        limit = len(n) * (0.5e-12) ** 2
+        if not models['sellmeier3']['ss'] <= limit:
+            failures.append('%s: the exact formula fits to ss %r, above %r'
+                            % (label, models['sellmeier3']['ss'], limit))
+    return failures
+
+
+def run_reports(program, paths, unit):
+    command = [program, '--report', '--compare', '--format', 'json']
+    if unit:
+        command += ['--unit', unit]
+    run = subprocess.run(command + paths, capture_output=True, text=True)
+    return [json.loads(line) for line in run.stdout.splitlines()]
+
+
 def main(program):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        paths = compare_fixtures.write(folder)
-        run = subprocess.run([program, '--report', '--compare', '--format', 'json'] + paths,
-                             capture_output=True, text=True)
-        reports = [json.loads(line) for line in run.stdout.splitlines()]
-        for path, report in zip(paths, reports):
-            label = os.path.basename(path)
-            data = np.loadtxt(path, delimiter=',')
-            x, n = data[:, 0], data[:, 1]
-            models = {m['name']: m for m in report['models']}
-            best_reference = math.inf
-            for name in cr.MODELS:
-                k = len(cr.NAMES[name])
-                if name in TERMS:
-                    found = sellmeier_search.search(x / 1000.0, n, None, TERMS[name])
-                    if found is None:
-                        continue
-                    _, ss, at_edge = found
-                else:
-                    found = cr.fit_model(name, x, n, 0.001)
-                    if found is None:
-                        continue
-                    ss, at_edge = found[1], False
-                best_reference = min(best_reference, aicc(ss, len(n), k))
-                ours = models[name]
-                if name not in TERMS:
-                    continue
-                if 'skipped' in ours:
-                    if not at_edge:
-                        failures.append('%s %s: skipped (%s), the reference finds ss %r'
-                                        % (label, name, ours['skipped'], ss))
-                    continue
-                # The rounding of two sums at the floor of double: 2 |r| ulp(n) a pair.
-                rounding = 4.0 * math.sqrt(ss * len(n)) * 2.3e-16 * float(np.max(n))
-                bound = ss * (1 + (EDGE_TOLERANCE if at_edge and not ours['converged']
-                                   else SS_TOLERANCE)) + rounding
-                if ours['ss'] > bound:
-                    failures.append('%s %s: ss %r above the reference\'s %r%s'
-                                    % (label, name, ours['ss'], ss,
-                                       ' (a pole at the edge)' if at_edge else ''))
-            best = models[report['best_model']]
-            # An AICc differs by N ln of the sums' ratio: within the rounding of the sums at
-            # the floor of double (the exact table) that is up to N 1e-3.
-            if best['aicc'] > best_reference + 1e-9 * abs(best_reference) + 1e-3 * len(n):
-                failures.append('%s: the best AICc %r (%s) above the reference\'s best %r'
-                                % (label, best['aicc'], best['name'], best_reference))
-            if label.startswith('exact'):
-                limit = len(n) * (0.5e-12) ** 2
-                if not models['sellmeier3']['ss'] <= limit:
-                    failures.append('%s: the exact formula fits to ss %r, above %r'
-                                    % (label, models['sellmeier3']['ss'], limit))
+        # (paths, the unit given on the command line, units of x in a µm)
+        groups = [(compare_fixtures.write(folder), None, 1000.0)]
+        small = compare_fixtures.write_small(os.path.join(folder, 'small'))
+        for unit, per_um in (('nm', 1000.0), ('um', 1.0)):
+            groups.append(([path for path, u in small if u == unit], unit, per_um))
+        jobs = []
+        for paths, unit, per_um in groups:
+            reports = run_reports(program, paths, unit)
+            if len(reports) != len(paths):
+                failures.append('%d reports for %d files (%s)' % (len(reports), len(paths), unit))
+            for path, report in zip(paths, reports):
+                data = np.loadtxt(path, delimiter=',')
+                jobs.append((os.path.basename(path), data[:, 0], per_um, data[:, 1], report))
+    # The searches are independent and each deterministic: a few processes share them.
+    with concurrent.futures.ProcessPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        for found in pool.map(judge, *zip(*jobs)):
+            failures.extend(found)
     for failure in failures:
         print(failure)
-    print('%d files, %d failures' % (len(paths), len(failures)))
+    print('%d files, %d failures' % (len(jobs), len(failures)))
     return 1 if failures else 0
 
 

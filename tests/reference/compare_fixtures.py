@@ -6,12 +6,18 @@ n² = 1 + Σ Bi λ² / (λ² - Ci) (λ in µm, C in µm²):
   minimum lies at the rounding of those decimals;
 - realistic glass files: glasses whose coefficients lie between those of crown and flint
   glasses (drawn, not any catalogue's), measured over the ranges labs use, with the noise
-  and the decimals of their instruments, 20 to 2000 pairs.
+  and the decimals of their instruments, 20 to 2000 pairs;
+- small files (write_small), where three terms are more than the data hold and the lowest
+  sum often lies at a limit (a pole at the data's edge taking up the edge pair, poles
+  merging): 16 visible pairs of a crown glass near N-BK7 (its coefficients varied by a few
+  per cent) with noise 1e-5, and small tables of crystals over wide infrared ranges in µm
+  (sapphire-, ZnSe- and CaF2-like coefficients varied by a few per cent; 8 to 45 pairs at
+  wavelengths spaced geometrically, four or five decimals, their rounding the only noise).
 
     compare_fixtures.py OUTDIR
 
-writes the files into OUTDIR ("x,n" a line, x in nm) and prints their names. Fixed seeds: each
-run writes the same bytes.
+writes the files into OUTDIR ("x,n" a line, x in nm; the crystals' x in µm) and prints their
+names. Fixed seeds: each run writes the same bytes.
 """
 
 import math
@@ -68,6 +74,73 @@ def write(outdir):
     return names
 
 
+# Three-term coefficients the small files vary (λ in µm, C in µm²).
+CROWN = ((1.03961212, 0.231792344, 1.01046945), (0.00600069867, 0.0200179144, 103.560653))
+CRYSTALS = {
+    'sapphire': ((1.4313493, 0.65054713, 5.3414021),
+                 (0.0726631 ** 2, 0.1193242 ** 2, 18.028251 ** 2)),
+    'znse': ((4.45813734, 0.467216334, 2.89566290),
+             (0.200859853 ** 2, 0.391371166 ** 2, 47.1362108 ** 2)),
+    'caf2': ((0.5675888, 0.4710914, 3.8484723),
+             (0.050263605 ** 2, 0.1003909 ** 2, 34.649040 ** 2)),
+}
+# (seed, nm from, nm to, decimals) of the 16-pair visible files.
+VISIBLE = [(100, 400.0, 700.0, 5), (101, 435.8, 706.5, 6), (102, 380.0, 780.0, 6),
+           (103, 365.0, 1014.0, 5), (104, 450.0, 650.0, 6), (105, 404.7, 656.3, 6),
+           (108, 400.0, 700.0, 6), (109, 435.8, 706.5, 5), (112, 400.0, 700.0, 5),
+           (116, 400.0, 700.0, 6), (121, 404.7, 656.3, 6), (124, 400.0, 700.0, 5)]
+# (crystal, seed, µm from, µm to, pairs, decimals) of the crystal tables.
+CRYSTAL_TABLES = [('sapphire', 11, 0.25, 5.0, 20, 5), ('sapphire', 12, 0.3, 5.5, 8, 4),
+                  ('znse', 13, 0.6, 16.0, 12, 4), ('znse', 14, 0.55, 18.0, 45, 5),
+                  ('caf2', 15, 0.23, 9.0, 30, 5), ('caf2', 16, 0.4, 8.0, 10, 4)]
+
+
+def varied(coefficients, rng, b_by, c_by):
+    b, c = coefficients
+    return (tuple(v * rng.uniform(1 - b_by, 1 + b_by) for v in b),
+            tuple(v * rng.uniform(1 - c_by, 1 + c_by) for v in c))
+
+
+def visible_table(seed, lo, hi, decimals):
+    rng = random.Random(seed)
+    b, c = varied(CROWN, rng, 0.03, 0.05)
+    lines = []
+    for i in range(16):
+        nm = round(lo + (hi - lo) * i / 15, 1)
+        n = index(b, c, nm) + rng.gauss(0.0, 1e-5)
+        lines.append('%.1f,%.*f\n' % (nm, decimals, n))
+    return ''.join(lines)
+
+
+def crystal_table(crystal, seed, lo, hi, count, decimals):
+    rng = random.Random(seed)
+    b, c = varied(CRYSTALS[crystal], rng, 0.02, 0.03)
+    lines = []
+    for i in range(count):
+        um = round(lo * (hi / lo) ** (i / (count - 1)), 4)
+        lines.append('%.4f,%.*f\n' % (um, decimals, index(b, c, um * 1000.0)))
+    return ''.join(lines)
+
+
+def write_small(outdir):
+    """The small files: a list of (path, unit of x)."""
+    os.makedirs(outdir, exist_ok=True)
+    files = []
+    for seed, lo, hi, decimals in VISIBLE:
+        path = os.path.join(outdir, 'visible16_%d.csv' % seed)
+        with open(path, 'w') as f:
+            f.write(visible_table(seed, lo, hi, decimals))
+        files.append((path, 'nm'))
+    for crystal, seed, lo, hi, count, decimals in CRYSTAL_TABLES:
+        path = os.path.join(outdir, '%s_%d_%d.csv' % (crystal, count, seed))
+        with open(path, 'w') as f:
+            f.write(crystal_table(crystal, seed, lo, hi, count, decimals))
+        files.append((path, 'um'))
+    return files
+
+
 if __name__ == '__main__':
     for path in write(sys.argv[1]):
+        print(path)
+    for path, _ in write_small(sys.argv[1]):
         print(path)
