@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Runs hartmann-fit --report --compare --format json on fixtures of this project's own making
 (tests/reference/compare_fixtures.py: a table from an exact three-term Sellmeier formula,
-realistic glass files of 20 to 2000 pairs, 16-pair visible files with noise 1e-5 and small
-crystal tables over wide infrared ranges in µm) and judges the formulas of poles against the
+realistic glass files of 20 to 2000 pairs, 16-pair visible files with noise 1e-5, small
+crystal tables over wide infrared ranges in µm, and air- and water-like tables) and judges the formulas of poles against the
 independent search by their linear part (tests/reference/sellmeier_search.py):
 
 - each Sellmeier formula's sum of squares is no higher than the reference's (by 1e-7

@@ -12,7 +12,11 @@ n² = 1 + Σ Bi λ² / (λ² - Ci) (λ in µm, C in µm²):
   merging): 16 visible pairs of a crown glass near N-BK7 (its coefficients varied by a few
   per cent) with noise 1e-5, and small tables of crystals over wide infrared ranges in µm
   (sapphire-, ZnSe- and CaF2-like coefficients varied by a few per cent; 8 to 45 pairs at
-  wavelengths spaced geometrically, four or five decimals, their rounding the only noise).
+  wavelengths spaced geometrically, four or five decimals, their rounding the only noise),
+  and tables of a gas and a liquid in µm: air-like (n - 1 a sum of two terms in 1/λ², the
+  coefficients of Ciddor's formula scaled by up to 2 %; 8 to 40 pairs, eight or nine
+  decimals) and water-like (a four-term Sellmeier formula after Daimon and Masumura, scaled
+  likewise; 10 to 40 pairs, four to six decimals).
 
     compare_fixtures.py OUTDIR
 
@@ -95,6 +99,33 @@ CRYSTAL_TABLES = [('sapphire', 11, 0.25, 5.0, 20, 5), ('sapphire', 12, 0.3, 5.5,
                   ('caf2', 15, 0.23, 9.0, 30, 5), ('caf2', 16, 0.4, 8.0, 10, 4)]
 
 
+# (seed, µm from, µm to, pairs, decimals) of the air-like and the water-like tables.
+AIR_TABLES = [(500, 0.23, 1.69, 30, 8), (502, 0.3, 1.0, 12, 9), (504, 0.4, 0.8, 8, 8),
+              (506, 0.25, 2.0, 40, 9)]
+WATER = ((5.684027565e-1, 1.726177391e-1, 2.086189578e-2, 1.130748688e-1),
+         (5.101829712e-3, 1.821153936e-2, 2.620722293e-2, 1.069792721e1))
+WATER_TABLES = [(501, 0.2, 1.1, 30, 5), (503, 0.4, 0.8, 10, 5), (505, 0.25, 1.6, 40, 6),
+                (507, 0.3, 1.0, 16, 4)]
+
+
+def air_index(um, scale):
+    s2 = 1.0 / (um * um)
+    return 1.0 + scale * (0.05792105 / (238.0185 - s2) + 0.00167917 / (57.362 - s2))
+
+
+def fluid_table(kind, seed, lo, hi, count, decimals):
+    scale = 1.0 + random.Random(seed).uniform(-0.02, 0.02)
+    lines = []
+    for i in range(count):
+        um = round(lo + (hi - lo) * i / (count - 1), 4)
+        if kind == 'air':
+            n = air_index(um, scale)
+        else:
+            n = index(tuple(b * scale for b in WATER[0]), WATER[1], um * 1000.0)
+        lines.append('%.4f,%.*f\n' % (um, decimals, n))
+    return ''.join(lines)
+
+
 def varied(coefficients, rng, b_by, c_by):
     b, c = coefficients
     return (tuple(v * rng.uniform(1 - b_by, 1 + b_by) for v in b),
@@ -136,6 +167,12 @@ def write_small(outdir):
         with open(path, 'w') as f:
             f.write(crystal_table(crystal, seed, lo, hi, count, decimals))
         files.append((path, 'um'))
+    for kind, tables in (('air', AIR_TABLES), ('water', WATER_TABLES)):
+        for seed, lo, hi, count, decimals in tables:
+            path = os.path.join(outdir, '%s_%d_%d.csv' % (kind, count, seed))
+            with open(path, 'w') as f:
+                f.write(fluid_table(kind, seed, lo, hi, count, decimals))
+            files.append((path, 'um'))
     return files
 
 
