@@ -156,6 +156,8 @@ std::string NotConvergedReason(SearchEnd end) {
       return "two poles run together, their B growing without bound (towards a term in "
              "lambda^2 / (lambda^2 - C)^2): the lowest sum found there";
     case SearchEnd::kNotDetermined:
+      return "the data do not determine the parameters (singular Jacobian): the lowest sum "
+             "found, without mean errors";
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:
       break;

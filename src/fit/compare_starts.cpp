@@ -96,6 +96,9 @@ constexpr double kEdgeShare = 1e-6;
 // And the ultraviolet axis reaches below C = 0, to these multiples of -λ²min (most at home in
 // tables of the infrared alone, where a negative C is how the formula bends the right way).
 constexpr std::array<double, 4> kBelowZero = {100.0, 10.0, 1.0, 0.1};
+// Between the even grid and the pole at the edge, poles 10⁻², 10⁻³ and 10⁻⁴ of the edge's λ²
+// away from the data: a term with a small B and its pole there bends the curve at the edge.
+constexpr std::array<double, 3> kNearTheData = {1e-2, 1e-3, 1e-4};
 // The steps a fit in n takes from a point at the edge: enough to settle B and C there.
 constexpr std::int64_t kEdgeIterations = 30;
 
@@ -122,10 +125,19 @@ PoleGrid MakePoleGrid(const SquarePairs& sq) {
     grid.theta_uv.push_back(std::log(sq.lowest * (1.0 - share)));
     poles.push_back(sq.lowest * share);
   }
+  for (const double near : kNearTheData) {
+    grid.theta_uv.push_back(std::log(sq.lowest * near));
+    poles.push_back(sq.lowest * (1.0 - near));
+  }
   grid.theta_uv.push_back(std::log(sq.lowest * kEdgeShare));
   poles.push_back(sq.lowest * (1.0 - kEdgeShare));
   grid.theta_ir.push_back(std::log(sq.highest * kEdgeShare));
   poles.push_back(sq.highest * (1.0 + kEdgeShare));
+  // (the infrared grid itself starts 10⁻² away)
+  for (auto near = kNearTheData.rbegin(); near + 1 != kNearTheData.rend(); ++near) {
+    grid.theta_ir.push_back(std::log(sq.highest * *near));
+    poles.push_back(sq.highest * (1.0 + *near));
+  }
   for (std::size_t g = 0; g < kInfraredGrid; ++g) {
     const double multiple = InfraredMultiple(g);
     grid.theta_ir.push_back(std::log(sq.highest * (multiple - 1.0)));
@@ -705,6 +717,18 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     if (fit.cause == NoMinimumCause::kRunaway && why == SearchEnd::kFound) {
       why = PoleAmongData(model, sq, fit.p) ? SearchEnd::kPolesAmongData : SearchEnd::kRunsOff;
     }
+  } else if (at_point.cause == NoMinimumCause::kSingular && std::isfinite(lowest->point.ss)) {
+    // The Jacobian of B and C has no full rank at the projection's lowest point (six
+    // parameters and hardly more pairs): its sum is what the formula reaches, its parameters
+    // have no mean errors.
+    searched.fit = at_point;
+    searched.fit.end = LeastSquaresEnd::kNotConverged;
+    searched.fit.cause = NoMinimumCause::kNone;
+    searched.fit.ss = lowest->point.ss;
+    for (auto& row : searched.fit.inverse) {
+      for (double& v : row) v = std::numeric_limits<double>::quiet_NaN();
+    }
+    why = SearchEnd::kNotDetermined;
   } else {
     searched.fit = LeastSquaresFit{};
     searched.end =

@@ -76,6 +76,8 @@ std::string NotConvergedText(const ComparedModel& m) {
       return "zwei Pole laufen zusammen, ihre B wachsen ohne Grenze (gegen einen Term in "
              "λ² / (λ² - C)²); die kleinste gefundene Summe";
     case SearchEnd::kNotDetermined:
+      return "die Daten bestimmen die Parameter nicht (Jacobi-Matrix singulär); die kleinste "
+             "gefundene Summe, ohne mittlere Fehler";
     case SearchEnd::kNotFinite:
     case SearchEnd::kFound:
       break;
