@@ -115,6 +115,27 @@ TEST(CompareModels, ABoundOnTheIterationsHoldsForEveryFit) {
   EXPECT_EQ(Entry(short_of_it, "cauchy").ss, Entry(free, "cauchy").ss);
 }
 
+// Eight pairs of water, five decimals: the three-term formula's six B and C have no full-rank
+// Jacobian at the lowest sum the search finds. The formula keeps that sum (an independent
+// bounded search, tests/reference/sellmeier_search.py, reaches 3.6296e-9), says why it did not
+// converge, and marks every parameter as not determined, without mean errors.
+TEST(CompareModels, AFormulaTheDataDoNotDetermineKeepsItsSum) {
+  const Pairs water{{0.3624, 0.4492, 0.4630, 0.5920, 0.6547, 0.6720, 0.6819, 0.9034},
+                    {1.3478, 1.3397, 1.3388, 1.3333, 1.3316, 1.3311, 1.3309, 1.3269},
+                    {}};
+  const ModelComparison c = CompareModels(water.Data(), XUnit::kMicrometre, nullptr, {});
+  const ComparedModel& s3 = Entry(c, "sellmeier3");
+  ASSERT_TRUE(s3.skipped.empty()) << s3.skipped;
+  EXPECT_LE(s3.ss, 3.6296e-9);
+  EXPECT_FALSE(s3.converged);
+  EXPECT_NE(s3.not_converged.find("do not determine"), std::string::npos) << s3.not_converged;
+  for (std::size_t j = 0; j < 6; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_TRUE(s3.undetermined[j]);
+    EXPECT_FALSE(std::isfinite(s3.errors[j]));
+  }
+}
+
 TEST(CompareModels, HartmannsFormulaOnItsOwnCurve) {
   Pairs p;
   for (int i = 0; i < 30; ++i) {
