@@ -362,7 +362,7 @@ LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresF
 // The ladder ends at rungs of this many pairs: their steps cost little, and the few steps left
 // on all pairs take a fit the rest of the way (rungs above it lower the sum of a flat valley
 // by less than they cost).
-constexpr std::size_t kLargestRung = 20000;
+constexpr std::size_t kLargestRung = 50000;
 
 FitData Rung(const SampleLadder& ladder, std::size_t r) {
   const PairSample& s = ladder.rungs[r];
@@ -489,6 +489,7 @@ PolePoint PointOf(const PoleLayout& layout, const SquarePairs& sq, const Paramet
 constexpr double kRankedTolerance = 1e-10;
 constexpr double kIndexTolerance = 1e-13;
 constexpr std::int64_t kRankedSteps = 100;
+constexpr std::int64_t kLargeSampleSteps = 10;
 // A fit whose sum is no more than this share above another's is as low (the sums' rounding).
 constexpr double kLevel = 1e-9;
 
@@ -651,7 +652,7 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     candidate.steps = candidate.point.steps;
     candidates.push_back(candidate);
   }
-  const auto refine_on = [&](const FitData& data) {
+  const auto refine_on = [&](const FitData& data, std::int64_t most_steps) {
     const SquarePairs pairs = SquaresOf(data);
     for (Candidate& candidate : candidates) {
       std::array<PoleAxis, kMostTerms> axes{};
@@ -659,15 +660,25 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
       const PolePoint there =
           RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
                       ProjectAt(pairs, axes.data(), terms, from.theta, ProjectedIn::kIndex),
-                      kIndexTolerance, steps_in_n);
+                      kIndexTolerance, most_steps);
+      // The last candidate keeps its point where the larger sample gives it none.
+      if (!std::isfinite(there.ss) && candidates.size() == 1) continue;
       candidate.point = there;
       if (!std::isfinite(there.ss)) continue;
       candidate.steps += there.steps;
       candidate.p = ParametersAt(layout, axes.data(), there);
     }
   };
-  for (std::size_t r = 1; r < ladder.rungs.size(); ++r) refine_on(Rung(ladder, r));
-  if (!ladder.rungs.empty() && all.x.size() <= kFittedThrough) refine_on(all);
+  for (std::size_t r = 1; r < ladder.rungs.size(); ++r) {
+    std::int64_t most_steps = steps_in_n;
+    if (ladder.rungs[r].x.size() > kFittedThrough) {
+      // On the large samples a few steps: each costs as many passes over the pairs as a fit's
+      // evaluation, and the valleys are found by then.
+      most_steps = std::min(most_steps, kLargeSampleSteps);
+    }
+    refine_on(Rung(ladder, r), most_steps);
+  }
+  if (!ladder.rungs.empty() && all.x.size() <= kFittedThrough) refine_on(all, steps_in_n);
   const Candidate* lowest = nullptr;
   for (const Candidate& candidate : candidates) {
     if (std::isfinite(candidate.point.ss) &&
