@@ -359,9 +359,9 @@ LeastSquaresFit Restarted(const Model& model, const FitData& data, LeastSquaresF
   return fit;
 }
 
-// The ladder ends at rungs of this many pairs: their steps cost little, and the few steps left
-// on all pairs take a fit the rest of the way (rungs above it lower the sum of a flat valley
-// by less than they cost).
+// The ladder ends at rungs of this many pairs: their steps cost little against those on
+// millions of pairs, and a sample this large has the valleys of all pairs, so that the few
+// steps left on all pairs take a fit the rest of the way.
 constexpr std::size_t kLargestRung = 50000;
 
 FitData Rung(const SampleLadder& ladder, std::size_t r) {
