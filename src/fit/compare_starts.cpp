@@ -182,7 +182,13 @@ struct GridFactor {
   double l[kMostTerms][kMostTerms] = {};
   double inverse[kMostTerms] = {};  // 1 / l[t][t]
   double z[kMostTerms] = {};
+  // The smallest share of a column's length² left after the columns before it, up to row t:
+  // the normal equations lose their digits by about its inverse.
+  double left_share[kMostTerms] = {};
 };
+
+constexpr double kGridRounding = 16.0 * std::numeric_limits<double>::epsilon();
+constexpr std::size_t kDoubtfulKept = 3;
 
 // Row t for the grid pole at[t]; false where the pole's column is not determined beside the
 // poles before it.
@@ -191,7 +197,9 @@ bool GridRow(const PoleGrid& grid, const std::size_t* at, std::size_t t, GridFac
     double v = grid.gram[at[t] * grid.size + at[u]];
     for (std::size_t m = 0; m < u; ++m) v -= f.l[t][m] * f.l[u][m];
     if (u == t) {
-      if (!(v > 1e-12 * grid.gram[at[t] * grid.size + at[t]])) return false;
+      const double share = v / grid.gram[at[t] * grid.size + at[t]];
+      if (!(share > 1e-12)) return false;
+      f.left_share[t] = t == 0 ? share : std::min(share, f.left_share[t - 1]);
       f.l[t][t] = std::sqrt(v);
       f.inverse[t] = 1.0 / f.l[t][t];
     } else {
@@ -220,7 +228,13 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   // neighbours of a point are at hand.
   std::size_t cells = 1;
   for (std::size_t t = 0; t < terms; ++t) cells *= extent[t];
-  std::vector<double> sums(cells, std::numeric_limits<double>::infinity());
+  // The sums, and apart the points whose sums lie within the rounding (their valleys are the
+  // limits of poles that run together, where a few tables have their lowest sum). The tables
+  // are kept from one search to the next on the thread: set up afresh they cost more in page
+  // faults than their filling.
+  thread_local std::vector<double> sums, doubtful;
+  sums.assign(cells, std::numeric_limits<double>::infinity());
+  doubtful.assign(cells, std::numeric_limits<double>::infinity());
   std::array<std::size_t, kMostTerms> index{};
   GridFactor factor;
   std::size_t at[kMostTerms] = {};
@@ -246,8 +260,18 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
         own -= l[u] * l[u];
         y -= l[u] * factor.z[u];
       }
-      if (!(own > 1e-12 * grid.gram[g * grid.size + g])) continue;
-      sums[cell + i] = std::max(left - y * y / own, 0.0);
+      const double share = own / grid.gram[g * grid.size + g];
+      if (!(share > 1e-12)) continue;
+      // A sum within the rounding of the normal equations says nothing of the point (poles
+      // close together fit "better than exactly"): such a point is left out of the ranking.
+      const double rounding =
+          kGridRounding * grid.yy / (t == 0 ? share : std::min(share, factor.left_share[t - 1]));
+      const double sum = left - y * y / own;
+      if (sum > rounding) {
+        sums[cell + i] = sum;
+      } else if (sum == sum) {
+        doubtful[cell + i] = std::max(sum, 0.0);
+      }
     }
   };
   const auto walk = [&](const auto& self, std::size_t t, std::size_t from) -> void {
@@ -315,6 +339,26 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
       insert(edge, here, keep_at_edge);
     }
   }
+  // The lowest valley among the doubtful points.
+  std::vector<PolePoint> limit;
+  index = {};
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    if (cell > 0) {
+      for (std::size_t t = terms; t-- > 0;) {
+        if (++index[t] < extent[t]) break;
+        index[t] = 0;
+      }
+    }
+    const double here = doubtful[cell];
+    if (!(here < std::numeric_limits<double>::infinity())) continue;
+    bool lowest = true;
+    for (std::size_t t = 0; t < terms && lowest; ++t) {
+      lowest = !(index[t] > 0 && doubtful[cell - stride[t]] < here) &&
+               !(index[t] + 1 < extent[t] && doubtful[cell + stride[t]] < here);
+    }
+    if (lowest) insert(limit, here, kDoubtfulKept);
+  }
+  best.insert(best.end(), limit.begin(), limit.end());
   best.insert(best.end(), edge.begin(), edge.end());
   return best;
 }
