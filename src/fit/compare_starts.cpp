@@ -311,6 +311,7 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   std::array<std::size_t, kMostTerms> stride{};
   for (std::size_t t = terms; t-- > 0;)
     stride[t] = t + 1 == terms ? 1 : stride[t + 1] * extent[t + 1];
+  std::vector<PolePoint> limit;  // the lowest valleys among the doubtful points
   index = {};
   for (std::size_t cell = 0; cell < cells; ++cell) {
     if (cell > 0) {
@@ -318,6 +319,16 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
         if (++index[t] < extent[t]) break;
         index[t] = 0;
       }
+    }
+    if (doubtful[cell] < std::numeric_limits<double>::infinity()) {
+      const double here = doubtful[cell];
+      bool lowest = true;
+      for (std::size_t t = 0; t < terms && lowest; ++t) {
+        lowest = !(index[t] > 0 && doubtful[cell - stride[t]] < here) &&
+                 !(index[t] + 1 < extent[t] && doubtful[cell + stride[t]] < here);
+      }
+      if (lowest) insert(limit, here, kDoubtfulKept);
+      continue;
     }
     const double here = sums[cell];
     if (!(here < std::numeric_limits<double>::infinity())) continue;
@@ -338,25 +349,6 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     } else if (lowest_beside_edge) {
       insert(edge, here, keep_at_edge);
     }
-  }
-  // The lowest valley among the doubtful points.
-  std::vector<PolePoint> limit;
-  index = {};
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    if (cell > 0) {
-      for (std::size_t t = terms; t-- > 0;) {
-        if (++index[t] < extent[t]) break;
-        index[t] = 0;
-      }
-    }
-    const double here = doubtful[cell];
-    if (!(here < std::numeric_limits<double>::infinity())) continue;
-    bool lowest = true;
-    for (std::size_t t = 0; t < terms && lowest; ++t) {
-      lowest = !(index[t] > 0 && doubtful[cell - stride[t]] < here) &&
-               !(index[t] + 1 < extent[t] && doubtful[cell + stride[t]] < here);
-    }
-    if (lowest) insert(limit, here, kDoubtfulKept);
   }
   best.insert(best.end(), limit.begin(), limit.end());
   best.insert(best.end(), edge.begin(), edge.end());
