@@ -693,10 +693,8 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     for (Candidate& candidate : candidates) {
       std::array<PoleAxis, kMostTerms> axes{};
       const PolePoint from = PointOf(layout, pairs, candidate.p, axes.data());
-      const PolePoint there =
-          RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
-                      ProjectAt(pairs, axes.data(), terms, from.theta, ProjectedIn::kIndex),
-                      kIndexTolerance, most_steps);
+      const PolePoint there = RefinePoles(pairs, axes.data(), terms, kAllPoles, ProjectedIn::kIndex,
+                                          from, kIndexTolerance, most_steps);
       // The last candidate keeps its point where the larger sample gives it none.
       if (!std::isfinite(there.ss) && candidates.size() == 1) continue;
       candidate.point = there;

@@ -117,10 +117,9 @@ struct Projected {
 // then the terms' λ² / (λ² - C) unweighted, and the fitted n.
 struct Workspace {
   ColumnQr qr;
-  std::vector<double> ratio;  // terms × count
-  std::vector<double> fitted;
-  std::vector<double> residual;
-  std::vector<double> trial;
+  std::vector<double> ratio;                // terms × count
+  std::vector<double> fitted, residual;     // at the B kept
+  std::vector<double> trial_fitted, trial;  // at the B of a Gauss–Newton step
 };
 
 bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
@@ -148,29 +147,26 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   double b[kMostTerms];
   if (!w.qr.Solve(rhs, b)) return false;
   double ss = w.qr.Tail(rhs);
-  // n - f at the B: residual holds them, fitted the f.
-  const auto index_residuals = [&](const double* at, std::vector<double>& r) {
-    w.fitted.resize(count);
+  // The f at the B, and n - f (weighted); the sum of the squares.
+  const auto index_residuals = [&](const double* at, std::vector<double>& fitted,
+                                   std::vector<double>& r) {
+    fitted.resize(count);
     r.resize(count);
     double sum = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
       double n2 = 1.0;
       for (std::size_t t = 0; t < terms; ++t) n2 += at[t] * w.ratio[t * count + i];
-      r[i] = (sq.n[i] - std::sqrt(n2)) * sq.inverse_sigma[i];
+      fitted[i] = std::sqrt(n2);
+      r[i] = (sq.n[i] - fitted[i]) * sq.inverse_sigma[i];
       sum += r[i] * r[i];
     }
     return sum;
   };
   if (in == ProjectedIn::kIndex) {
-    ss = index_residuals(b, w.residual);
+    ss = index_residuals(b, w.fitted, w.residual);
     if (!std::isfinite(ss)) return false;
     // The Gauss–Newton steps in n; the triangle of the last one is that of the B kept.
     for (int step = 0;; ++step) {
-      for (std::size_t i = 0; i < count; ++i) {
-        double n2 = 1.0;
-        for (std::size_t t = 0; t < terms; ++t) n2 += b[t] * w.ratio[t * count + i];
-        w.fitted[i] = std::sqrt(n2);
-      }
       for (std::size_t t = 0; t < terms; ++t) {
         double* const a = w.qr.column(t);
         const double* const ratio = w.ratio.data() + t * count;
@@ -190,11 +186,12 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
         next[t] = b[t] + delta[t];
       }
       if (small || step == kStepsInIndex) break;
-      const double lower = index_residuals(next, w.trial);
+      const double lower = index_residuals(next, w.trial_fitted, w.trial);
       if (!(lower < ss)) break;
       ss = lower;
       std::copy(next, next + terms, b);
       w.residual.swap(w.trial);
+      w.fitted.swap(w.trial_fitted);
     }
   }
   if (!std::isfinite(ss)) return false;
@@ -227,6 +224,17 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   return true;
 }
 
+// What the linear model promises a step s of the poles: |r|² - |r + J s|² = -(2 gᵀs + sᵀAs).
+double Promise(const Projected& at, std::size_t terms, const double* step) {
+  double promise = 0.0;
+  for (std::size_t t = 0; t < terms; ++t) {
+    double a_step = 0.0;
+    for (std::size_t u = 0; u < terms; ++u) a_step += at.normal[t][u] * step[u];
+    promise -= step[t] * (2.0 * at.gradient[t] + a_step);
+  }
+  return promise;
+}
+
 void MarkBounds(const PoleAxis* axes, std::size_t terms, PolePoint& point) {
   point.at_near = point.at_far = false;
   for (std::size_t t = 0; t < terms; ++t) {
@@ -237,11 +245,11 @@ void MarkBounds(const PoleAxis* axes, std::size_t terms, PolePoint& point) {
 
 // (A + λ diag A) δ = -g on the coordinates in `free` (the others 0), by Gaussian elimination
 // (A is at most 3 × 3 and positive semidefinite).
-bool DampedSolve(const Projected& at, std::size_t moving, const bool* free, double lambda,
+bool DampedSolve(const Projected& at, std::size_t terms, const bool* free, double lambda,
                  double* delta) {
   std::size_t index[kMostTerms];
   std::size_t m = 0;
-  for (std::size_t t = 0; t < moving; ++t) {
+  for (std::size_t t = 0; t < terms; ++t) {
     delta[t] = 0.0;
     if (free[t]) index[m++] = t;
   }
@@ -306,19 +314,13 @@ SquarePairs SquaresOf(const FitData& data) {
   return sq;
 }
 
-PolePoint ProjectAt(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
-                    const std::array<double, kMostTerms>& theta, ProjectedIn in) {
-  Workspace w;
-  Projected at;
-  Project(sq, axes, terms, theta, in, false, w, at);
-  MarkBounds(axes, terms, at.point);
-  return at.point;
-}
-
 PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
                       PoleMask moving_poles, ProjectedIn in, PolePoint start, double tolerance,
                       std::int64_t most_steps) {
-  const std::size_t moving = terms;
+  // The poles that may move; a refinement step holds, besides, any at a bound that its step
+  // would take out.
+  bool allowed[kMostTerms] = {};
+  for (std::size_t t = 0; t < terms; ++t) allowed[t] = (moving_poles >> t & 1U) != 0;
   Workspace w;
   Projected here;
   if (!Project(sq, axes, terms, start.theta, in, true, w, here)) {
@@ -335,36 +337,29 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
       here.point.out_of_steps = true;
       break;
     }
-    // The full Gauss–Newton step's promise, |r|² - |r + J δ|² = -(2 gᵀδ + δᵀAδ): where even
-    // it is within the tolerance, no damped step can do better, and the refinement is done
-    // without trying one (a climb of the damping to its end would cost a dozen evaluations).
+    // Where even the full Gauss–Newton step promises no more than the tolerance, no damped
+    // step can do better, and the refinement is done without trying one (a climb of the
+    // damping to its end would cost a dozen evaluations).
     {
-      bool free[kMostTerms] = {};
-      for (std::size_t t = 0; t < moving; ++t) free[t] = (moving_poles >> t & 1U) != 0;
       double delta[kMostTerms] = {};
-      if (DampedSolve(here, moving, free, 0.0, delta)) {
-        double promise = 0.0;
-        for (std::size_t t = 0; t < moving; ++t) {
-          double a_delta = 0.0;
-          for (std::size_t u = 0; u < moving; ++u) a_delta += here.normal[t][u] * delta[u];
-          promise -= delta[t] * (2.0 * here.gradient[t] + a_delta);
-        }
-        if (promise <= tolerance * here.point.ss) break;
+      if (DampedSolve(here, terms, allowed, 0.0, delta) &&
+          Promise(here, terms, delta) <= tolerance * here.point.ss) {
+        break;
       }
     }
     bool improved = false;
     bool moved = false;
     while (lambda < 1e10) {
       // A pole at a bound whose step would take it out stays there; the others move.
-      bool free[kMostTerms] = {};
-      for (std::size_t t = 0; t < moving; ++t) free[t] = (moving_poles >> t & 1U) != 0;
+      bool free[kMostTerms];
+      std::copy(allowed, allowed + kMostTerms, free);
       double delta[kMostTerms] = {};
       bool solved = false;
-      for (std::size_t round = 0; round <= moving; ++round) {
-        solved = DampedSolve(here, moving, free, lambda, delta);
+      for (std::size_t round = 0; round <= terms; ++round) {
+        solved = DampedSolve(here, terms, free, lambda, delta);
         if (!solved) break;
         bool held = false;
-        for (std::size_t t = 0; t < moving; ++t) {
+        for (std::size_t t = 0; t < terms; ++t) {
           const double theta = here.point.theta[t];
           if (free[t] && ((delta[t] < 0.0 && theta <= axes[t].low) ||
                           (delta[t] > 0.0 && theta >= axes[t].high))) {
@@ -380,7 +375,7 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
       bool shortened = false;
       if (solved) {
         double longest = 0.0;
-        for (std::size_t t = 0; t < moving; ++t) {
+        for (std::size_t t = 0; t < terms; ++t) {
           if (std::fabs(delta[t]) > longest) {
             longest = std::fabs(delta[t]);
             longest_at = t;
@@ -388,7 +383,7 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
         }
         shortened = longest > kLongestStep;
         const double shorten = shortened ? kLongestStep / longest : 1.0;
-        for (std::size_t t = 0; t < moving; ++t) {
+        for (std::size_t t = 0; t < terms; ++t) {
           next[t] = std::clamp(here.point.theta[t] + shorten * delta[t], axes[t].low, axes[t].high);
           moved = moved || next[t] != here.point.theta[t];
         }
@@ -398,15 +393,9 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
       const bool usable = solved && Project(sq, axes, terms, next, in, true, w, trial);
       if (usable && trial.point.ss < here.point.ss) {
         // The damping follows how well the linear model foretold the decrease (Nielsen's rule).
-        double promise = 0.0;
-        for (std::size_t t = 0; t < moving; ++t) {
-          const double st = next[t] - here.point.theta[t];
-          double a_step = 0.0;
-          for (std::size_t u = 0; u < moving; ++u) {
-            a_step += here.normal[t][u] * (next[u] - here.point.theta[u]);
-          }
-          promise -= st * (2.0 * here.gradient[t] + a_step);
-        }
+        double step[kMostTerms] = {};
+        for (std::size_t t = 0; t < terms; ++t) step[t] = next[t] - here.point.theta[t];
+        const double promise = Promise(here, terms, step);
         const double gain = promise > 0.0 ? (here.point.ss - trial.point.ss) / promise : 0.0;
         const double factor = 2.0 * gain - 1.0;
         lambda = std::max(lambda * std::max(1.0 / 3.0, 1.0 - factor * factor * factor), 1e-12);

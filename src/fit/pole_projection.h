@@ -51,11 +51,6 @@ struct PolePoint {
   bool out_of_steps = false;  // it stopped at its bound on the steps, still going down
 };
 
-// The sum and the B at the poles of theta (ss infinite where the B are not determined or the
-// formula has no value at a pair).
-PolePoint ProjectAt(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
-                    const std::array<double, kMostTerms>& theta, ProjectedIn in);
-
 // The poles moved downhill from start to the nearest minimum of the projected sum, θ held
 // within its axis's bounds: Gauss–Newton in θ with Marquardt's damping, the Jacobian of the
 // projected residuals in Kaufman's form (the derivative of the residuals by the poles with the
