@@ -88,13 +88,8 @@ std::string NotConvergedText(const ComparedModel& m) {
 // "  nicht bestimmt: B3, C3" after a formula's row of the table, nothing when the data
 // determine every parameter.
 std::string Undetermined(const ComparedModel& m) {
-  std::string names;
-  for (std::size_t j = 0; j < m.model->k; ++j) {
-    if (!m.undetermined[j]) continue;
-    names += names.empty() ? "  nicht bestimmt: " : ", ";
-    names += m.model->parameter_names[j];
-  }
-  return names;
+  const std::string names = UndeterminedNames(m);
+  return names.empty() ? names : "  nicht bestimmt: " + names;
 }
 
 std::string RunsP(const ResidualTests& t) {
@@ -214,6 +209,16 @@ std::vector<std::string> ComparisonTextLines(const ModelComparison& comparison) 
   }
   lines.push_back(ComparisonVerdict(comparison));
   return lines;
+}
+
+std::string UndeterminedNames(const ComparedModel& m) {
+  std::string names;
+  for (std::size_t j = 0; j < m.model->k; ++j) {
+    if (!m.undetermined[j]) continue;
+    names += names.empty() ? "" : ", ";
+    names += m.model->parameter_names[j];
+  }
+  return names;
 }
 
 }  // namespace hartmann

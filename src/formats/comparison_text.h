@@ -27,6 +27,9 @@ std::string FormulaNotConvergedText(const ComparedModel& model);
 // Why a formula was not fitted, in German ("kein Minimum gefunden"); empty when it was.
 std::string FormulaSkipText(const ComparedModel& model);
 
+// "B3, C3": the parameters the data do not determine; empty when they determine all.
+std::string UndeterminedNames(const ComparedModel& model);
+
 // Hartmann's residuals run systematically: the runs test has p < 0.01.
 bool ResidualsRunSystematically(const ResidualTests& tests);
 

@@ -317,17 +317,6 @@ std::string PlainWithError(double value, double error) {
   return ComparisonValueWithError(value, error);
 }
 
-// "B3, C3": the parameters the data do not determine; empty when they determine all.
-std::string UndeterminedNames(const ComparedModel& m) {
-  std::string names;
-  for (std::size_t j = 0; j < m.model->k; ++j) {
-    if (!m.undetermined[j]) continue;
-    names += names.empty() ? "" : ", ";
-    names += m.model->parameter_names[j];
-  }
-  return names;
-}
-
 void WriteComparison(const ModelComparison& comparison, ReportOutput& out) {
   Put(out, "<div class=\"block\">\n");
   Element(out, "h3", "Vergleich der Dispersionsformeln");
