@@ -122,9 +122,10 @@ struct Workspace {
   std::vector<double> trial_fitted, trial;  // at the B of a Gauss–Newton step
 };
 
+// The sum and the B at the poles θ; the workspace keeps what AddJacobian needs of them.
 bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
-             const std::array<double, kMostTerms>& theta, ProjectedIn in, bool jacobian,
-             Workspace& w, Projected& out) {
+             const std::array<double, kMostTerms>& theta, ProjectedIn in, Workspace& w,
+             Projected& out) {
   const std::size_t count = sq.l2.size();
   out.point.theta = theta;
   out.point.ss = std::numeric_limits<double>::infinity();
@@ -197,13 +198,21 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   if (!std::isfinite(ss)) return false;
   out.point.ss = ss;
   for (std::size_t t = 0; t < terms; ++t) out.point.b[t] = b[t];
-  if (!jacobian) return true;
+  return true;
+}
+
+// The normal equations of the point that Project left in the workspace, and their right-hand
+// side: only a trial that is taken needs them.
+bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms, ProjectedIn in,
+                 Workspace& w, Projected& out) {
+  const std::size_t count = sq.l2.size();
+  const double* const rhs = w.qr.column(terms);
   // ∂r/∂θ of each pole with the B held: -(weight) B λ² / (λ² - C)² dC/dθ, in n² the
   // weight w, in n 1 / (2 f s); dC/dθ = C - edge.
   for (std::size_t t = 0; t < terms; ++t) {
     double* const d = w.qr.column(terms + 1 + t);
     const double* const ratio = w.ratio.data() + t * count;
-    const double along = b[t] * (c[t] - axes[t].edge);
+    const double along = out.point.b[t] * (axes[t].Pole(out.point.theta[t]) - axes[t].edge);
     for (std::size_t i = 0; i < count; ++i) {
       const double weight =
           in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
@@ -323,7 +332,8 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
   for (std::size_t t = 0; t < terms; ++t) allowed[t] = (moving_poles >> t & 1U) != 0;
   Workspace w;
   Projected here;
-  if (!Project(sq, axes, terms, start.theta, in, true, w, here)) {
+  if (!Project(sq, axes, terms, start.theta, in, w, here) ||
+      !AddJacobian(sq, axes, terms, in, w, here)) {
     start.ss = std::numeric_limits<double>::infinity();
     return start;
   }
@@ -390,8 +400,8 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
       }
       if (solved && !moved) break;
       Projected trial;
-      const bool usable = solved && Project(sq, axes, terms, next, in, true, w, trial);
-      if (usable && trial.point.ss < here.point.ss) {
+      const bool usable = solved && Project(sq, axes, terms, next, in, w, trial);
+      if (usable && trial.point.ss < here.point.ss && AddJacobian(sq, axes, terms, in, w, trial)) {
         // The damping follows how well the linear model foretold the decrease (Nielsen's rule).
         double step[kMostTerms] = {};
         for (std::size_t t = 0; t < terms; ++t) step[t] = next[t] - here.point.theta[t];
@@ -413,7 +423,8 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
           std::array<double, kMostTerms> far = here.point.theta;
           far[longest_at] = axes[longest_at].high;
           Projected there;
-          if (Project(sq, axes, terms, far, in, true, w, there) && there.point.ss < here.point.ss) {
+          if (Project(sq, axes, terms, far, in, w, there) && there.point.ss < here.point.ss &&
+              AddJacobian(sq, axes, terms, in, w, there)) {
             there.point.steps = here.point.steps + 1;
             here = there;
           }
