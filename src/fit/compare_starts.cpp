@@ -224,17 +224,27 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   const std::size_t ir = grid.theta_ir.size();
   std::array<std::size_t, kMostTerms> extent{};
   for (std::size_t t = 0; t < terms; ++t) extent[t] = t < ultraviolet ? uv : ir;
-  // Every index combination in a dense table (the invalid ones infinite), so that the
-  // neighbours of a point are at hand.
+  // Every index combination has its place in a dense table, so that the neighbours of a point
+  // are a stride away (the last index fastest); only the points of the layout, each group's
+  // indices increasing, are written and read.
   std::size_t cells = 1;
   for (std::size_t t = 0; t < terms; ++t) cells *= extent[t];
+  std::array<std::size_t, kMostTerms> stride{};
+  for (std::size_t t = terms; t-- > 0;) {
+    stride[t] = t + 1 == terms ? 1 : stride[t + 1] * extent[t + 1];
+  }
+  const auto first_of_group = [&](std::size_t t) { return t == 0 || t == ultraviolet; };
+  const auto last_of_group = [&](std::size_t t) { return t + 1 == ultraviolet || t + 1 == terms; };
   // The sums, and apart the points whose sums lie within the rounding (their valleys are the
   // limits of poles that run together, where a few tables have their lowest sum). The tables
   // are kept from one search to the next on the thread: set up afresh they cost more in page
   // faults than their filling.
   thread_local std::vector<double> sums, doubtful;
-  sums.assign(cells, std::numeric_limits<double>::infinity());
-  doubtful.assign(cells, std::numeric_limits<double>::infinity());
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  if (sums.size() < cells) {
+    sums.resize(cells);
+    doubtful.resize(cells);
+  }
   std::array<std::size_t, kMostTerms> index{};
   GridFactor factor;
   std::size_t at[kMostTerms] = {};
@@ -261,6 +271,7 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
         y -= l[u] * factor.z[u];
       }
       const double share = own / grid.gram[g * grid.size + g];
+      sums[cell + i] = doubtful[cell + i] = kNone;
       if (!(share > 1e-12)) continue;
       // A sum within the rounding of the normal equations says nothing of the point (poles
       // close together fit "better than exactly"): such a point is left out of the ranking.
@@ -284,7 +295,15 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     for (std::size_t i = first; i < extent[t]; ++i) {
       index[t] = i;
       at[t] = t < ultraviolet ? i : uv + i;
-      if (GridRow(grid, at, t, factor)) self(self, t + 1, i + 1);
+      if (GridRow(grid, at, t, factor)) {
+        self(self, t + 1, i + 1);
+      } else {
+        // No point with these first poles: their block of the tables holds none.
+        std::size_t cell = 0;
+        for (std::size_t u = 0; u <= t; ++u) cell += index[u] * stride[u];
+        std::fill_n(sums.begin() + static_cast<std::ptrdiff_t>(cell), stride[t], kNone);
+        std::fill_n(doubtful.begin() + static_cast<std::ptrdiff_t>(cell), stride[t], kNone);
+      }
     }
   };
   walk(walk, 0, 0);
@@ -306,41 +325,59 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     list.insert(at, point);
     if (list.size() > most) list.pop_back();
   };
-  // The cells in order, their indices counted along (the last index fastest), each
-  // neighbour a stride away.
-  std::array<std::size_t, kMostTerms> stride{};
-  for (std::size_t t = terms; t-- > 0;)
-    stride[t] = t + 1 == terms ? 1 : stride[t + 1] * extent[t + 1];
-  std::vector<PolePoint> limit;  // the lowest valleys among the doubtful points
-  index = {};
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    if (cell > 0) {
-      for (std::size_t t = terms; t-- > 0;) {
-        if (++index[t] < extent[t]) break;
-        index[t] = 0;
+  // The points of the layout in order; a neighbour outside the layout is none.
+  const auto lower_beside = [&](const std::vector<double>& table, std::size_t cell,
+                                std::size_t t, double here) {
+    const bool below = index[t] > 0 && (first_of_group(t) || index[t] - 1 > index[t - 1]);
+    const bool above =
+        index[t] + 1 < extent[t] && (last_of_group(t) || index[t] + 1 < index[t + 1]);
+    return (below && table[cell - stride[t]] < here) || (above && table[cell + stride[t]] < here);
+  };
+  // The layout's first point, and the next after each: the last index counted up, and those
+  // after an index that moves set to their smallest.
+  const auto reset_after = [&](std::size_t t) {
+    for (std::size_t u = t + 1; u < terms; ++u) index[u] = first_of_group(u) ? 0 : index[u - 1] + 1;
+  };
+  const auto next_point = [&]() {
+    for (std::size_t t = terms; t-- > 0;) {
+      const std::size_t after = (t < ultraviolet ? ultraviolet : terms) - 1 - t;
+      if (index[t] + 1 + after < extent[t]) {
+        ++index[t];
+        reset_after(t);
+        return true;
       }
     }
-    if (doubtful[cell] < std::numeric_limits<double>::infinity()) {
+    return false;
+  };
+  std::vector<PolePoint> limit;  // the lowest valleys among the doubtful points
+  index[0] = 0;
+  reset_after(0);
+  bool any = true;
+  for (std::size_t t = 0; t < terms; ++t) {
+    const std::size_t after = (t < ultraviolet ? ultraviolet : terms) - 1 - t;
+    any = any && index[t] + after < extent[t];
+  }
+  for (bool more = any; more; more = next_point()) {
+    std::size_t cell = 0;
+    for (std::size_t t = 0; t < terms; ++t) cell += index[t] * stride[t];
+    if (doubtful[cell] < kNone) {
       const double here = doubtful[cell];
       bool lowest = true;
       for (std::size_t t = 0; t < terms && lowest; ++t) {
-        lowest = !(index[t] > 0 && doubtful[cell - stride[t]] < here) &&
-                 !(index[t] + 1 < extent[t] && doubtful[cell + stride[t]] < here);
+        lowest = !lower_beside(doubtful, cell, t, here);
       }
       if (lowest) insert(limit, here, kDoubtfulKept);
       continue;
     }
     const double here = sums[cell];
-    if (!(here < std::numeric_limits<double>::infinity())) continue;
+    if (!(here < kNone)) continue;
     // Lower than every neighbour; and, for a point with a pole at the edge, lower than every
     // neighbour along the other poles' axes.
     bool lowest = true;
     bool lowest_beside_edge = false;
     for (std::size_t t = 0; t < terms; ++t) lowest_beside_edge = lowest_beside_edge || at_edge(t);
     for (std::size_t t = 0; t < terms && (lowest || lowest_beside_edge); ++t) {
-      const bool lower_below = index[t] > 0 && sums[cell - stride[t]] < here;
-      const bool lower_above = index[t] + 1 < extent[t] && sums[cell + stride[t]] < here;
-      if (!lower_below && !lower_above) continue;
+      if (!lower_beside(sums, cell, t, here)) continue;
       lowest = false;
       if (!at_edge(t)) lowest_beside_edge = false;
     }
