@@ -30,22 +30,28 @@ constexpr int kStepsInIndex = 8;
 // exact formula fits to the rounding of its numbers).
 class ColumnQr {
  public:
+  static constexpr std::size_t kMostColumns = 2 * kMostTerms + 1;
   void Resize(std::size_t count, std::size_t columns) {
     count_ = count;
     data_.resize(count * columns);
   }
   double* column(std::size_t c) { return data_.data() + c * count_; }
 
-  // Factors the first `terms` columns; false when one of them is not determined.
-  bool Factor(std::size_t terms) {
+  // Factors the first `terms` columns and reduces the `extra` columns after them by the same
+  // reflections; false when one of the first is not determined.
+  bool Factor(std::size_t terms, std::size_t extra) {
     terms_ = terms;
     for (std::size_t j = 0; j < terms; ++j) {
       double* const a = column(j);
-      double length = 0.0;
-      for (std::size_t i = 0; i < count_; ++i) length += a[i] * a[i];
       // The rows above j carry R; the rest what the earlier reflections left.
+      double length = 0.0;
       double below = 0.0;
-      for (std::size_t i = j + 1; i < count_; ++i) below += a[i] * a[i];
+      for (std::size_t i = 0; i <= j && i < count_; ++i) length += a[i] * a[i];
+      for (std::size_t i = j + 1; i < count_; ++i) {
+        const double square = a[i] * a[i];
+        length += square;
+        below += square;
+      }
       const double diagonal = a[j];
       const double norm = std::sqrt(diagonal * diagonal + below);
       if (!(norm > kLinearRankTolerance * std::sqrt(length)) || !std::isfinite(norm)) {
@@ -55,14 +61,14 @@ class ColumnQr {
       a[j] = diagonal - beta;  // the reflection's vector, rows j and below
       scale_[j] = 2.0 / (a[j] * a[j] + below);
       diagonal_[j] = beta;
-      for (std::size_t c = j + 1; c < terms; ++c) Reflect(j, column(c));
+      Reflect(j, j + 1, terms + extra);
     }
     return true;
   }
 
-  // Qᵀ applied to a column.
-  void Reduce(double* v) const {
-    for (std::size_t j = 0; j < terms_; ++j) Reflect(j, v);
+  // Qᵀ applied to the columns first to first + n - 1.
+  void Reduce(std::size_t first, std::size_t n) {
+    for (std::size_t j = 0; j < terms_; ++j) Reflect(j, first, first + n);
   }
 
   // The solution of R x = the head of a reduced column.
@@ -82,20 +88,67 @@ class ColumnQr {
     for (std::size_t i = terms_; i < count_; ++i) sum += reduced[i] * reduced[i];
     return sum;
   }
-  double TailDot(const double* a, const double* b) const {
-    double sum = 0.0;
-    for (std::size_t i = terms_; i < count_; ++i) sum += a[i] * b[i];
-    return sum;
+  // The products below the head of the reduced columns first to first + n - 1 with each other
+  // (normal, lower triangle and mirrored) and with the reduced column v (with_v).
+  void TailProducts(std::size_t first, std::size_t n, const double* v,
+                    double (&normal)[kMostTerms][kMostTerms], double (&with_v)[kMostTerms]) {
+    static_assert(kMostTerms == 3);
+    switch (n) {
+      case 1: return TailProductsOf<1>(first, v, normal, with_v);
+      case 2: return TailProductsOf<2>(first, v, normal, with_v);
+      default: return TailProductsOf<3>(first, v, normal, with_v);
+    }
+  }
+  template <std::size_t n>
+  void TailProductsOf(std::size_t first, const double* v, double (&normal)[kMostTerms][kMostTerms],
+                      double (&with_v)[kMostTerms]) {
+    double products[n][n] = {};
+    double with[n] = {};
+    const double* columns[n];
+    for (std::size_t t = 0; t < n; ++t) columns[t] = column(first + t);
+    for (std::size_t i = terms_; i < count_; ++i) {
+      for (std::size_t t = 0; t < n; ++t) {
+        const double at = columns[t][i];
+        with[t] += at * v[i];
+        for (std::size_t u = 0; u <= t; ++u) products[t][u] += at * columns[u][i];
+      }
+    }
+    for (std::size_t t = 0; t < n; ++t) {
+      with_v[t] = with[t];
+      for (std::size_t u = 0; u <= t; ++u) normal[t][u] = normal[u][t] = products[t][u];
+    }
   }
 
  private:
   double R(std::size_t j, std::size_t m) { return column(m)[j]; }
-  void Reflect(std::size_t j, double* v) const {
+  // Reflection j applied to the columns from to to - 1, in one pass over the rows for their
+  // products (the sums run side by side) and one for the update.
+  void Reflect(std::size_t j, std::size_t from, std::size_t to) {
+    switch (to - from) {
+      case 0: return;
+      case 1: return ReflectColumns<1>(j, from);
+      case 2: return ReflectColumns<2>(j, from);
+      case 3: return ReflectColumns<3>(j, from);
+      case 4: return ReflectColumns<4>(j, from);
+      case 5: return ReflectColumns<5>(j, from);
+      case 6: return ReflectColumns<6>(j, from);
+      default: return ReflectColumns<7>(j, from);
+    }
+  }
+  template <std::size_t kColumns>
+  void ReflectColumns(std::size_t j, std::size_t from) {
+    static_assert(kColumns <= kMostColumns);
     const double* const u = data_.data() + j * count_;
-    double s = 0.0;
-    for (std::size_t i = j; i < count_; ++i) s += u[i] * v[i];
-    const double f = s * scale_[j];
-    for (std::size_t i = j; i < count_; ++i) v[i] -= f * u[i];
+    double* v[kColumns];
+    double s[kColumns] = {};
+    for (std::size_t c = 0; c < kColumns; ++c) v[c] = column(from + c);
+    for (std::size_t i = j; i < count_; ++i) {
+      for (std::size_t c = 0; c < kColumns; ++c) s[c] += u[i] * v[c][i];
+    }
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      const double f = s[c] * scale_[j];
+      for (std::size_t i = j; i < count_; ++i) v[c][i] -= f * u[i];
+    }
   }
 
   std::size_t count_ = 0;
@@ -143,8 +196,7 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   }
   double* const rhs = w.qr.column(terms);
   for (std::size_t i = 0; i < count; ++i) rhs[i] = sq.weight[i] * sq.y[i];
-  if (!w.qr.Factor(terms)) return false;
-  w.qr.Reduce(rhs);
+  if (!w.qr.Factor(terms, 1)) return false;
   double b[kMostTerms];
   if (!w.qr.Solve(rhs, b)) return false;
   double ss = w.qr.Tail(rhs);
@@ -176,8 +228,7 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
         }
       }
       std::copy(w.residual.begin(), w.residual.end(), rhs);
-      if (!w.qr.Factor(terms)) return false;
-      w.qr.Reduce(rhs);
+      if (!w.qr.Factor(terms, 1)) return false;
       double delta[kMostTerms];
       if (!w.qr.Solve(rhs, delta)) return false;
       bool small = true;
@@ -218,15 +269,9 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
           in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
       d[i] = -weight * along * ratio[i] * ratio[i] / sq.l2[i];
     }
-    w.qr.Reduce(d);
   }
-  for (std::size_t t = 0; t < terms; ++t) {
-    const double* const dt = w.qr.column(terms + 1 + t);
-    out.gradient[t] = w.qr.TailDot(dt, rhs);
-    for (std::size_t u = 0; u <= t; ++u) {
-      out.normal[t][u] = out.normal[u][t] = w.qr.TailDot(dt, w.qr.column(terms + 1 + u));
-    }
-  }
+  w.qr.Reduce(terms + 1, terms);
+  w.qr.TailProducts(terms + 1, terms, rhs, out.normal, out.gradient);
   for (std::size_t t = 0; t < terms; ++t) {
     if (!std::isfinite(out.gradient[t])) return false;
   }
