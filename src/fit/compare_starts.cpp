@@ -109,6 +109,7 @@ struct PoleGrid {
   std::vector<double> theta_uv, theta_ir;  // θ of the ultraviolet axis, then the infrared one
   std::size_t size = 0;                    // all of them
   std::vector<double> gram;                // size × size
+  std::vector<double> diagonal;            // its diagonal: each column's length²
   std::vector<double> with_y;              // size
   double yy = 0.0;
 };
@@ -171,6 +172,8 @@ PoleGrid MakePoleGrid(const SquarePairs& sq) {
     const double wy = sq.weight[i] * sq.y[i];
     grid.yy += wy * wy;
   }
+  grid.diagonal.resize(size);
+  for (std::size_t g = 0; g < size; ++g) grid.diagonal[g] = grid.gram[g * size + g];
   return grid;
 }
 
@@ -212,6 +215,48 @@ bool GridRow(const PoleGrid& grid, const std::size_t* at, std::size_t t, GridFac
   return true;
 }
 
+// The sums of the points whose last pole is each of the grid's poles offset + from to
+// offset + to - 1, the poles before it at[0] to at[kBefore - 1] with their rows of the factor
+// in f; each written to sums[i] or, where it lies within the rounding of the normal equations,
+// to doubtful[i] (the other one kNone). The last pole's products with the poles before it lie
+// side by side in their rows of the Gram matrix, and the sum needs no square root
+// (z² = (its part of n² - 1)² / (its part of its own length²)).
+constexpr double kNone = std::numeric_limits<double>::infinity();
+template <std::size_t kBefore>
+void LastPoleSums(const PoleGrid& grid, const GridFactor& f, const std::size_t* at,
+                  std::size_t offset, std::size_t from, std::size_t to, double* sums,
+                  double* doubtful) {
+  static_assert(kBefore < kMostTerms);
+  double left = grid.yy;
+  for (std::size_t m = 0; m < kBefore; ++m) left -= f.z[m] * f.z[m];
+  const double* rows[kBefore > 0 ? kBefore : 1] = {};
+  for (std::size_t u = 0; u < kBefore; ++u) rows[u] = grid.gram.data() + at[u] * grid.size + offset;
+  const double* const own_length = grid.diagonal.data() + offset;
+  const double* const with_y = grid.with_y.data() + offset;
+  for (std::size_t i = from; i < to; ++i) {
+    double l[kBefore > 0 ? kBefore : 1];
+    double own = own_length[i];
+    double y = with_y[i];
+    for (std::size_t u = 0; u < kBefore; ++u) {
+      double v = rows[u][i];
+      for (std::size_t m = 0; m < u; ++m) v -= l[m] * f.l[u][m];
+      l[u] = v * f.inverse[u];
+      own -= l[u] * l[u];
+      y -= l[u] * f.z[u];
+    }
+    const double share = own / own_length[i];
+    // A sum within the rounding of the normal equations says nothing of the point (poles
+    // close together fit "better than exactly"): such a point is left out of the ranking.
+    const double rounding = kGridRounding * grid.yy /
+                            (kBefore == 0 ? share : std::min(share, f.left_share[kBefore - 1]));
+    const double sum = left - y * y / own;
+    const bool determined = share > 1e-12;
+    const bool ranked = sum > rounding;
+    sums[i] = determined && ranked ? sum : kNone;
+    doubtful[i] = determined && !ranked && sum == sum ? std::max(sum, 0.0) : kNone;
+  }
+}
+
 // The grid's points of a layout of `infrared` poles beyond the data (the ultraviolet terms
 // first, each group's poles in increasing order, as the terms are interchangeable) that are
 // lower than every neighbour (one pole one step along its axis): the best `keep` of these
@@ -240,7 +285,6 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   // are kept from one search to the next on the thread: set up afresh they cost more in page
   // faults than their filling.
   thread_local std::vector<double> sums, doubtful;
-  constexpr double kNone = std::numeric_limits<double>::infinity();
   if (sums.size() < cells) {
     sums.resize(cells);
     doubtful.resize(cells);
@@ -248,41 +292,20 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   std::array<std::size_t, kMostTerms> index{};
   GridFactor factor;
   std::size_t at[kMostTerms] = {};
-  // The last pole's rows for all its grid points at once: its column's products with the
-  // poles before it lie side by side in their rows of the Gram matrix, and the sum needs no
-  // square root (z² = (its part of n² - 1)² / (its part of its own length²)).
   const auto last_pole = [&](std::size_t t, std::size_t from) {
-    const std::size_t offset = t < ultraviolet ? 0 : uv;
-    double left = grid.yy;
-    for (std::size_t m = 0; m < t; ++m) left -= factor.z[m] * factor.z[m];
     std::size_t cell = 0;
     for (std::size_t u = 0; u < t; ++u) cell = cell * extent[u] + index[u];
     cell *= extent[t];
-    for (std::size_t i = from; i < extent[t]; ++i) {
-      const std::size_t g = offset + i;
-      double l[kMostTerms];
-      double own = grid.gram[g * grid.size + g];
-      double y = grid.with_y[g];
-      for (std::size_t u = 0; u < t; ++u) {
-        double v = grid.gram[at[u] * grid.size + g];
-        for (std::size_t m = 0; m < u; ++m) v -= l[m] * factor.l[u][m];
-        l[u] = v * factor.inverse[u];
-        own -= l[u] * l[u];
-        y -= l[u] * factor.z[u];
-      }
-      const double share = own / grid.gram[g * grid.size + g];
-      sums[cell + i] = doubtful[cell + i] = kNone;
-      if (!(share > 1e-12)) continue;
-      // A sum within the rounding of the normal equations says nothing of the point (poles
-      // close together fit "better than exactly"): such a point is left out of the ranking.
-      const double rounding =
-          kGridRounding * grid.yy / (t == 0 ? share : std::min(share, factor.left_share[t - 1]));
-      const double sum = left - y * y / own;
-      if (sum > rounding) {
-        sums[cell + i] = sum;
-      } else if (sum == sum) {
-        doubtful[cell + i] = std::max(sum, 0.0);
-      }
+    const std::size_t offset = t < ultraviolet ? 0 : uv;
+    double* const to_sums = sums.data() + cell;
+    double* const to_doubtful = doubtful.data() + cell;
+    switch (t) {
+      case 0:
+        return LastPoleSums<0>(grid, factor, at, offset, from, extent[t], to_sums, to_doubtful);
+      case 1:
+        return LastPoleSums<1>(grid, factor, at, offset, from, extent[t], to_sums, to_doubtful);
+      default:
+        return LastPoleSums<2>(grid, factor, at, offset, from, extent[t], to_sums, to_doubtful);
     }
   };
   const auto walk = [&](const auto& self, std::size_t t, std::size_t from) -> void {
@@ -326,8 +349,8 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     if (list.size() > most) list.pop_back();
   };
   // The points of the layout in order; a neighbour outside the layout is none.
-  const auto lower_beside = [&](const std::vector<double>& table, std::size_t cell,
-                                std::size_t t, double here) {
+  const auto lower_beside = [&](const std::vector<double>& table, std::size_t cell, std::size_t t,
+                                double here) {
     const bool below = index[t] > 0 && (first_of_group(t) || index[t] - 1 > index[t - 1]);
     const bool above =
         index[t] + 1 < extent[t] && (last_of_group(t) || index[t] + 1 < index[t + 1]);

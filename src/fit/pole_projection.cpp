@@ -94,9 +94,12 @@ class ColumnQr {
                     double (&normal)[kMostTerms][kMostTerms], double (&with_v)[kMostTerms]) {
     static_assert(kMostTerms == 3);
     switch (n) {
-      case 1: return TailProductsOf<1>(first, v, normal, with_v);
-      case 2: return TailProductsOf<2>(first, v, normal, with_v);
-      default: return TailProductsOf<3>(first, v, normal, with_v);
+      case 1:
+        return TailProductsOf<1>(first, v, normal, with_v);
+      case 2:
+        return TailProductsOf<2>(first, v, normal, with_v);
+      default:
+        return TailProductsOf<3>(first, v, normal, with_v);
     }
   }
   template <std::size_t n>
@@ -125,14 +128,22 @@ class ColumnQr {
   // products (the sums run side by side) and one for the update.
   void Reflect(std::size_t j, std::size_t from, std::size_t to) {
     switch (to - from) {
-      case 0: return;
-      case 1: return ReflectColumns<1>(j, from);
-      case 2: return ReflectColumns<2>(j, from);
-      case 3: return ReflectColumns<3>(j, from);
-      case 4: return ReflectColumns<4>(j, from);
-      case 5: return ReflectColumns<5>(j, from);
-      case 6: return ReflectColumns<6>(j, from);
-      default: return ReflectColumns<7>(j, from);
+      case 0:
+        return;
+      case 1:
+        return ReflectColumns<1>(j, from);
+      case 2:
+        return ReflectColumns<2>(j, from);
+      case 3:
+        return ReflectColumns<3>(j, from);
+      case 4:
+        return ReflectColumns<4>(j, from);
+      case 5:
+        return ReflectColumns<5>(j, from);
+      case 6:
+        return ReflectColumns<6>(j, from);
+      default:
+        return ReflectColumns<7>(j, from);
     }
   }
   template <std::size_t kColumns>
