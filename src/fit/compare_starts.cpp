@@ -226,34 +226,44 @@ template <std::size_t kBefore>
 void LastPoleSums(const PoleGrid& grid, const GridFactor& f, const std::size_t* at,
                   std::size_t offset, std::size_t from, std::size_t to, double* sums,
                   double* doubtful) {
-  static_assert(kBefore < kMostTerms);
+  static_assert(kBefore <= 2 && kBefore < kMostTerms);
+  // Everything the loop reads besides the grid's rows in locals: the tables it writes could
+  // alias them for all the compiler knows, and the loop then runs in vector registers.
   double left = grid.yy;
   for (std::size_t m = 0; m < kBefore; ++m) left -= f.z[m] * f.z[m];
-  const double* rows[kBefore > 0 ? kBefore : 1] = {};
-  for (std::size_t u = 0; u < kBefore; ++u) rows[u] = grid.gram.data() + at[u] * grid.size + offset;
+  const double rounding_sum = kGridRounding * grid.yy;
+  const double share_before = kBefore == 0 ? 0.0 : f.left_share[kBefore == 0 ? 0 : kBefore - 1];
+  const double inverse0 = f.inverse[0], inverse1 = f.inverse[1];
+  const double z0 = f.z[0], z1 = f.z[1];
+  const double l10 = f.l[1][0];
+  const double* const row0 = grid.gram.data() + (kBefore >= 1 ? at[0] * grid.size : 0) + offset;
+  const double* const row1 = grid.gram.data() + (kBefore >= 2 ? at[1] * grid.size : 0) + offset;
   const double* const own_length = grid.diagonal.data() + offset;
   const double* const with_y = grid.with_y.data() + offset;
   for (std::size_t i = from; i < to; ++i) {
-    double l[kBefore > 0 ? kBefore : 1];
     double own = own_length[i];
     double y = with_y[i];
-    for (std::size_t u = 0; u < kBefore; ++u) {
-      double v = rows[u][i];
-      for (std::size_t m = 0; m < u; ++m) v -= l[m] * f.l[u][m];
-      l[u] = v * f.inverse[u];
-      own -= l[u] * l[u];
-      y -= l[u] * f.z[u];
+    // The last pole's row of the factor, written out for each pole before it.
+    if constexpr (kBefore >= 1) {
+      const double l0 = row0[i] * inverse0;
+      own -= l0 * l0;
+      y -= l0 * z0;
+      if constexpr (kBefore >= 2) {
+        const double l1 = (row1[i] - l0 * l10) * inverse1;
+        own -= l1 * l1;
+        y -= l1 * z1;
+      }
     }
     const double share = own / own_length[i];
     // A sum within the rounding of the normal equations says nothing of the point (poles
     // close together fit "better than exactly"): such a point is left out of the ranking.
-    const double rounding = kGridRounding * grid.yy /
-                            (kBefore == 0 ? share : std::min(share, f.left_share[kBefore - 1]));
+    const double least_share = kBefore == 0 ? share : (share_before < share ? share_before : share);
+    const double rounding = rounding_sum / least_share;
     const double sum = left - y * y / own;
     const bool determined = share > 1e-12;
     const bool ranked = sum > rounding;
-    sums[i] = determined && ranked ? sum : kNone;
-    doubtful[i] = determined && !ranked && sum == sum ? std::max(sum, 0.0) : kNone;
+    sums[i] = determined & ranked ? sum : kNone;
+    doubtful[i] = determined & !ranked & (sum == sum) ? (sum < 0.0 ? 0.0 : sum) : kNone;
   }
 }
 
