@@ -599,6 +599,83 @@ constexpr std::int64_t kLargeSampleSteps = 10;
 // A fit whose sum is no more than this share above another's is as low (the sums' rounding).
 constexpr double kLevel = 1e-9;
 
+// Two poles of one side this close (a share of their distance from the data) with B of
+// opposite signs may be on their way to a pole of second order; and the limit's pole, written
+// as two, is split by this share of its distance from the data: the formula's sum is then the
+// limit's within a part in 10¹² or so, and the B (about D over the split) keep their digits.
+constexpr double kNearPoles = 1e-2;
+constexpr double kTwinSplit = 1e-4;
+
+// How far the sum of squares computed at p may lie from the exact sum of p's formula by the
+// rounding of n² (B of 10⁸ and opposite signs, as poles that run together have, leave few of
+// its digits): ε Σ|B λ² / (λ² - C)| of each pair, as an error of n, against the residuals.
+double SumRounding(const PoleLayout& layout, const SquarePairs& sq, const Parameters& p,
+                   double ss) {
+  double squares = 0.0;
+  for (std::size_t i = 0; i < sq.l2.size(); ++i) {
+    double size = 1.0;
+    for (std::size_t t = 0; t < layout.terms; ++t) {
+      size += std::fabs(p[layout.b[t]] * sq.l2[i] / (sq.l2[i] - p[layout.c[t]]));
+    }
+    const double error =
+        std::numeric_limits<double>::epsilon() * size / (2.0 * sq.n[i]) * sq.inverse_sigma[i];
+    squares += error * error;
+  }
+  return 2.0 * std::sqrt(ss * squares) + squares;
+}
+
+struct TwinLimit {
+  bool found = false;
+  Parameters p{};
+  PolePoint point;  // of the two poles the limit is written as
+  std::int64_t steps = 0;
+  bool out_of_steps = false;
+};
+
+// The limit of the closest such pair of the fit's poles, refined in n from their middle with
+// the other poles, and written as two poles again.
+TwinLimit RefineTwinLimit(const PoleLayout& layout, const SquarePairs& sq, const Parameters& p,
+                          std::int64_t most_steps) {
+  TwinLimit limit;
+  const std::size_t terms = layout.terms;
+  std::array<PoleAxis, kMostTerms> axes{};
+  PolePoint from = PointOf(layout, sq, p, axes.data());
+  std::size_t first = kMostTerms, second = kMostTerms;
+  double closest = kNearPoles;
+  for (std::size_t s = 0; s < terms; ++s) {
+    for (std::size_t t = s + 1; t < terms; ++t) {
+      if (axes[s].infrared != axes[t].infrared) continue;
+      if (!(p[layout.b[s]] * p[layout.b[t]] < 0.0)) continue;
+      const double apart = std::fabs(from.theta[s] - from.theta[t]);
+      if (apart < closest) {
+        closest = apart;
+        first = s;
+        second = t;
+      }
+    }
+  }
+  if (first == kMostTerms) return limit;
+  const double middle = 0.5 * (from.theta[first] + from.theta[second]);
+  from.theta[first] = from.theta[second] = middle;
+  const PolePoint twin = RefinePoles(sq, axes.data(), terms, kAllPoles, ProjectedIn::kIndex, from,
+                                     kIndexTolerance, most_steps, TwinPoles{second, first});
+  limit.steps = twin.steps;
+
+  limit.out_of_steps = twin.out_of_steps;
+  if (!std::isfinite(twin.ss)) return limit;
+  // The two poles kTwinSplit apart around the limit's, their B those of the least squares.
+  PolePoint split = twin;
+  const double distance = std::exp(twin.theta[first]);
+  split.theta[first] = std::log(distance * (1.0 - 0.5 * kTwinSplit));
+  split.theta[second] = std::log(distance * (1.0 + 0.5 * kTwinSplit));
+  split = ProjectPoles(sq, axes.data(), terms, ProjectedIn::kIndex, split);
+  if (!std::isfinite(split.ss)) return limit;
+  limit.found = true;
+  limit.point = split;
+  limit.p = ParametersAt(layout, axes.data(), split);
+  return limit;
+}
+
 }  // namespace
 
 PairSample EvenSample(const FitData& data, std::span<const std::size_t> order, std::size_t most) {
@@ -794,11 +871,31 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     searched.end = SearchEnd::kNotFinite;
     return searched;
   }
-  const Parameters p = lowest->p;
-  const bool at_near = lowest->point.at_near;
-  const bool at_far = lowest->point.at_far;
-  const bool out_of_steps = lowest->point.out_of_steps;
-  const std::int64_t steps = lowest->steps;
+  Parameters p = lowest->p;
+  double point_ss = lowest->point.ss;
+  bool at_near = lowest->point.at_near;
+  bool at_far = lowest->point.at_far;
+  bool out_of_steps = lowest->point.out_of_steps;
+  std::int64_t steps = lowest->steps;
+  // Two poles running together: their limit refined as such, and its lowest point written as
+  // two poles close enough that the formula's sum is the limit's to its digits.
+  bool twin_limit = false;
+  if (all.x.size() <= kFittedThrough) {
+    const SquarePairs pairs = SquaresOf(all);
+    const TwinLimit limit =
+        RefineTwinLimit(layout, pairs, p, std::max<std::int64_t>(0, steps_in_n - steps));
+    steps += limit.steps;
+    // The poles' sum is taken as lower only beyond its rounding: with B of 10⁸ it may lie
+    // below its exact value by more than the limit lies above it.
+    if (limit.found && limit.point.ss < point_ss + SumRounding(layout, pairs, p, point_ss)) {
+      p = limit.p;
+      point_ss = limit.point.ss;
+      at_near = limit.point.at_near;
+      at_far = limit.point.at_far;
+      out_of_steps = limit.out_of_steps;
+      twin_limit = true;
+    }
+  }
 
   // Least squares in n from there, no pole ever among the data: its convergence test and its
   // covariance (most often it stops at once, the projection having found the minimum).
@@ -817,11 +914,13 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
   LeastSquaresOptions here = last;
   here.max_iterations = 0;
   const LeastSquaresFit at_point = FitLeastSquares(model, all, p, here);
-  const LeastSquaresFit fit = FitLeastSquares(model, all, p, last);
-  SearchEnd why = at_near                  ? SearchEnd::kPolesAmongData
-                  : (at_far || RunsOff(p)) ? SearchEnd::kRunsOff
-                  : PolesMerge(layout, p)  ? SearchEnd::kPolesMerge
-                                           : SearchEnd::kFound;
+  // (No steps from the limit's two poles: they would take them closer together, where the sum
+  // loses its digits and seems to go down.)
+  const LeastSquaresFit fit = twin_limit ? at_point : FitLeastSquares(model, all, p, last);
+  SearchEnd why = at_near                                 ? SearchEnd::kPolesAmongData
+                  : (at_far || RunsOff(p))                ? SearchEnd::kRunsOff
+                  : (twin_limit || PolesMerge(layout, p)) ? SearchEnd::kPolesMerge
+                                                          : SearchEnd::kFound;
   // The fit from there, unless it went up (it may, by the rounding of a sum at its minimum, or
   // when the lowest sum lies at a bound of the poles, where it takes a pole towards the data).
   if (Usable(fit) && !PoleAmongData(model, sq, fit.p) &&
@@ -832,14 +931,14 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     if (fit.cause == NoMinimumCause::kRunaway && why == SearchEnd::kFound) {
       why = PoleAmongData(model, sq, fit.p) ? SearchEnd::kPolesAmongData : SearchEnd::kRunsOff;
     }
-  } else if (at_point.cause == NoMinimumCause::kSingular && std::isfinite(lowest->point.ss)) {
+  } else if (at_point.cause == NoMinimumCause::kSingular && std::isfinite(point_ss)) {
     // The Jacobian of B and C has no full rank at the projection's lowest point (six
     // parameters and hardly more pairs): its sum is what the formula reaches, its parameters
     // have no mean errors.
     searched.fit = at_point;
     searched.fit.end = LeastSquaresEnd::kNotConverged;
     searched.fit.cause = NoMinimumCause::kNone;
-    searched.fit.ss = lowest->point.ss;
+    searched.fit.ss = point_ss;
     for (auto& row : searched.fit.inverse) {
       for (double& v : row) v = std::numeric_limits<double>::quiet_NaN();
     }

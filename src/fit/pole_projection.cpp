@@ -180,8 +180,9 @@ struct Projected {
 // The columns: `terms` of the linear part, one right-hand side, `terms` derivatives by θ;
 // then the terms' λ² / (λ² - C) unweighted, and the fitted n.
 struct Workspace {
+  TwinPoles twin;
   ColumnQr qr;
-  std::vector<double> ratio;                // terms × count
+  std::vector<double> ratio;                // terms × count (the twin's λ² / (λ² - C)²)
   std::vector<double> fitted, residual;     // at the B kept
   std::vector<double> trial_fitted, trial;  // at the B of a Gauss–Newton step
 };
@@ -195,13 +196,22 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   out.point.ss = std::numeric_limits<double>::infinity();
   w.qr.Resize(count, 2 * terms + 1);
   w.ratio.resize(terms * count);
-  double c[kMostTerms];
   for (std::size_t t = 0; t < terms; ++t) {
-    c[t] = axes[t].Pole(theta[t]);
+    if (t == w.twin.twin) continue;
+    const double c = axes[t].Pole(theta[t]);
     double* const ratio = w.ratio.data() + t * count;
     double* const a = w.qr.column(t);
     for (std::size_t i = 0; i < count; ++i) {
-      ratio[i] = sq.l2[i] / (sq.l2[i] - c[t]);
+      ratio[i] = sq.l2[i] / (sq.l2[i] - c);
+      a[i] = sq.weight[i] * ratio[i];
+    }
+  }
+  if (w.twin.twin < terms) {
+    const double* const of = w.ratio.data() + w.twin.of * count;
+    double* const ratio = w.ratio.data() + w.twin.twin * count;
+    double* const a = w.qr.column(w.twin.twin);
+    for (std::size_t i = 0; i < count; ++i) {
+      ratio[i] = of[i] * of[i] / sq.l2[i];
       a[i] = sq.weight[i] * ratio[i];
     }
   }
@@ -273,12 +283,27 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   // weight w, in n 1 / (2 f s); dC/dθ = C - edge.
   for (std::size_t t = 0; t < terms; ++t) {
     double* const d = w.qr.column(terms + 1 + t);
+    if (t == w.twin.twin) {
+      std::fill_n(d, count, 0.0);
+      continue;
+    }
     const double* const ratio = w.ratio.data() + t * count;
     const double along = out.point.b[t] * (axes[t].Pole(out.point.theta[t]) - axes[t].edge);
     for (std::size_t i = 0; i < count; ++i) {
       const double weight =
           in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
       d[i] = -weight * along * ratio[i] * ratio[i] / sq.l2[i];
+    }
+    if (t == w.twin.of && w.twin.twin < terms) {
+      // The twin's D λ² / (λ² - C)² moves with this pole too: ∂/∂C = 2 D λ² / (λ² - C)³.
+      const double twin_along =
+          out.point.b[w.twin.twin] * (axes[t].Pole(out.point.theta[t]) - axes[t].edge);
+      for (std::size_t i = 0; i < count; ++i) {
+        const double weight =
+            in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
+        const double inverse = ratio[i] / sq.l2[i];  // 1 / (λ² - C)
+        d[i] -= weight * twin_along * 2.0 * ratio[i] * inverse * inverse;
+      }
     }
   }
   w.qr.Reduce(terms + 1, terms);
@@ -379,14 +404,29 @@ SquarePairs SquaresOf(const FitData& data) {
   return sq;
 }
 
+PolePoint ProjectPoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                       ProjectedIn in, PolePoint point) {
+  Workspace w;
+  Projected at;
+  if (!Project(sq, axes, terms, point.theta, in, w, at)) {
+    point.ss = std::numeric_limits<double>::infinity();
+    return point;
+  }
+  MarkBounds(axes, terms, at.point);
+  return at.point;
+}
+
 PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
                       PoleMask moving_poles, ProjectedIn in, PolePoint start, double tolerance,
-                      std::int64_t most_steps) {
+                      std::int64_t most_steps, TwinPoles twin) {
   // The poles that may move; a refinement step holds, besides, any at a bound that its step
   // would take out.
   bool allowed[kMostTerms] = {};
-  for (std::size_t t = 0; t < terms; ++t) allowed[t] = (moving_poles >> t & 1U) != 0;
+  for (std::size_t t = 0; t < terms; ++t) {
+    allowed[t] = (moving_poles >> t & 1U) != 0 && t != twin.twin;
+  }
   Workspace w;
+  w.twin = twin;
   Projected here;
   if (!Project(sq, axes, terms, start.theta, in, w, here) ||
       !AddJacobian(sq, axes, terms, in, w, here)) {
@@ -492,6 +532,7 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
     }
     if (!improved || !moved) break;
   }
+  if (twin.twin < terms) here.point.theta[twin.twin] = here.point.theta[twin.of];
   MarkBounds(axes, terms, here.point);
   return here.point;
 }

@@ -51,6 +51,19 @@ struct PolePoint {
   bool out_of_steps = false;  // it stopped at its bound on the steps, still going down
 };
 
+// Two poles of one side that run together, their B growing without bound in opposite
+// directions, tend to one pole of second order: B λ² / (λ² - C) + D λ² / (λ² - C)². In a
+// refinement of that limit the term `twin` stands for D λ² / (λ² - C)² at the pole of term
+// `of`: its B is the D, its θ is not used (and must not move).
+struct TwinPoles {
+  std::size_t twin = kMostTerms;  // none
+  std::size_t of = 0;
+};
+
+// The sum and the B at the poles of `point` (its θ), without a step.
+PolePoint ProjectPoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
+                       ProjectedIn in, PolePoint point);
+
 // The poles moved downhill from start to the nearest minimum of the projected sum, θ held
 // within its axis's bounds: Gauss–Newton in θ with Marquardt's damping, the Jacobian of the
 // projected residuals in Kaufman's form (the derivative of the residuals by the poles with the
@@ -61,6 +74,6 @@ using PoleMask = unsigned;
 inline constexpr PoleMask kAllPoles = (1U << kMostTerms) - 1;
 PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
                       PoleMask moving, ProjectedIn in, PolePoint start, double tolerance,
-                      std::int64_t most_steps);
+                      std::int64_t most_steps, TwinPoles twin = {});
 
 }  // namespace hartmann

@@ -11,6 +11,9 @@ independent search by their linear part (tests/reference/sellmeier_search.py):
   with distinct poles outside it, and the program may say so instead (not converged, or no
   minimum) with a sum up to 2 % above;
 - the exact table's three-term fit reaches the rounding of its twelve decimals;
+- each Sellmeier formula's sum of squares is the sum of its reported parameters, recomputed
+  in 40 digits, to 1e-6 relative: where two poles run together their B grow large and
+  opposite, and a sum in double may lie far below the true one;
 - the best formula by AICc is no worse than the best of the reference's fits
   (tests/reference/compare_reference.py for the other formulas).
 
@@ -42,6 +45,21 @@ except ImportError as missing:
 TERMS = {'sellmeier2': 2, 'sellmeier3': 3}
 SS_TOLERANCE = 1e-7
 EDGE_TOLERANCE = 0.02
+HONEST_TOLERANCE = 1e-6
+
+
+def exact_sum(x_um, n, parameters, terms):
+    """The sum of squares in n of a Sellmeier formula's parameters, in 40 digits."""
+    import mpmath
+    with mpmath.workdps(40):
+        b = [mpmath.mpf(parameters['B%d' % (t + 1)]) for t in range(terms)]
+        c = [mpmath.mpf(parameters['C%d' % (t + 1)]) for t in range(terms)]
+        total = mpmath.mpf(0)
+        for lam, index in zip(x_um, n):
+            l2 = mpmath.mpf(float(lam)) ** 2
+            n2 = 1 + sum(bt * l2 / (l2 - ct) for bt, ct in zip(b, c))
+            total += (mpmath.mpf(float(index)) - mpmath.sqrt(n2)) ** 2
+        return float(total)
 
 
 def aicc(ss, count, k):
@@ -77,6 +95,10 @@ def judge(label, x, per_um, n, report):
             continue
         # The rounding of two sums at the floor of double: 2 |r| ulp(n) a pair.
         rounding = 4.0 * math.sqrt(ss * len(n)) * 2.3e-16 * float(np.max(n))
+        exact = exact_sum(x_um, n, ours['parameters'], TERMS[name])
+        if abs(ours['ss'] - exact) > HONEST_TOLERANCE * exact + rounding:
+            failures.append('%s %s: ss %r, but the sum of its parameters is %r (%.2g)'
+                            % (label, name, ours['ss'], exact, ours['ss'] / exact - 1))
         bound = ss * (1 + (EDGE_TOLERANCE if at_edge and not ours['converged']
                            else SS_TOLERANCE)) + rounding
         if ours['ss'] > bound:
