@@ -766,6 +766,7 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     Start start;
     for (std::size_t t = 0; t < terms; ++t) start.axes[t] = AxisOf(sq, t >= terms - infrared);
     const PoleAxis* const axes = start.axes.data();
+    PolePaths paths;
     for (const PolePoint& point :
          SearchGrid(grid, terms, infrared, kRefinedOfEachLayout, kRefinedAtEdge)) {
       // The ultraviolet poles first, the infrared ones held: the sum depends on the main
@@ -785,8 +786,8 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
       const PolePoint settled = RefinePoles(sq, axes, terms, first_moving, ProjectedIn::kSquares,
                                             point, kRankedTolerance, kRankedSteps);
       start.point = RefinePoles(sq, axes, terms, kAllPoles, ProjectedIn::kSquares, settled,
-                                kRankedTolerance, kRankedSteps);
-      if (std::isfinite(start.point.ss)) starts.push_back(start);
+                                kRankedTolerance, kRankedSteps, TwinPoles{}, &paths);
+      if (std::isfinite(start.point.ss) && !start.point.joined) starts.push_back(start);
     }
   }
   std::stable_sort(starts.begin(), starts.end(),

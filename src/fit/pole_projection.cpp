@@ -23,6 +23,8 @@ constexpr double kLongestStep = 1.0;
 // The Gauss–Newton steps in n for the B of one choice of poles: from the B of n², which lie
 // within the rounding of the residuals of the B of n, two or three steps reach them.
 constexpr int kStepsInIndex = 8;
+// The side of a cell of PolePaths in θ: 2 % in a pole's distance from the data.
+constexpr double kPathCell = 0.02;
 
 // Householder QR of a few columns of `count` rows each (column c at column(c)), the
 // reflections kept in place so that further columns can be reduced by them: the least squares
@@ -416,9 +418,36 @@ PolePoint ProjectPoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t 
   return at.point;
 }
 
+bool PolePaths::Joins(const PolePoint& point, std::size_t terms) {
+  // The cell: each θ in steps of kPathCell, in 21 bits.
+  std::uint64_t key = 1;
+  for (std::size_t t = 0; t < terms; ++t) {
+    const double step = std::floor(point.theta[t] / kPathCell);
+    if (!(std::fabs(step) < 1e6)) return false;
+    key = key << 21 | static_cast<std::uint64_t>(static_cast<std::int64_t>(step) + (1 << 20));
+  }
+  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 52) % kSlots;
+  for (;; slot = (slot + 1) % kSlots) {
+    Cell& cell = cells_[slot];
+    if (cell.key == key) {
+      if (cell.ss <= point.ss) return true;
+      cell.ss = point.ss;
+      return false;
+    }
+    if (cell.key == 0) {
+      // A full table records no more (the refinements then run to their ends).
+      if (4 * (used_ + 1) > 3 * kSlots) return false;
+      cell.key = key;
+      cell.ss = point.ss;
+      ++used_;
+      return false;
+    }
+  }
+}
+
 PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
                       PoleMask moving_poles, ProjectedIn in, PolePoint start, double tolerance,
-                      std::int64_t most_steps, TwinPoles twin) {
+                      std::int64_t most_steps, TwinPoles twin, PolePaths* paths) {
   // The poles that may move; a refinement step holds, besides, any at a bound that its step
   // would take out.
   bool allowed[kMostTerms] = {};
@@ -438,6 +467,12 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
   int running_steps = 0;
   here.point.steps = 0;
   here.point.out_of_steps = false;
+  here.point.joined = false;
+  const auto joins = [&] {
+    here.point.joined = paths != nullptr && paths->Joins(here.point, terms);
+    return here.point.joined;
+  };
+  if (joins()) return here.point;
   for (std::int64_t iteration = 0;; ++iteration) {
     if (iteration >= most_steps) {
       here.point.out_of_steps = true;
@@ -525,6 +560,7 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
             here = there;
           }
         }
+        if (joins()) return here.point;
         break;
       }
       lambda *= raise;

@@ -49,6 +49,26 @@ struct PolePoint {
   bool at_far = false;     // a pole at the far bound: the term has become its straight-line limit
   std::int64_t steps = 0;  // the refinement's steps taken
   bool out_of_steps = false;  // it stopped at its bound on the steps, still going down
+  bool joined = false;        // it stopped on an earlier refinement's path (PolePaths)
+};
+
+// Where the refinements of one layout have been: cells of θ, each with the lowest sum a
+// refinement had in it. Grid points of one valley lead into one path downhill; a refinement
+// that comes into a cell no lower than an earlier one was there goes on as that one went, to
+// where it ended, and stops.
+class PolePaths {
+ public:
+  // Whether the point lies on an earlier path; if not, it is recorded.
+  bool Joins(const PolePoint& point, std::size_t terms);
+
+ private:
+  struct Cell {
+    std::uint64_t key = 0;  // 0: empty
+    double ss = 0.0;
+  };
+  std::vector<Cell> cells_ = std::vector<Cell>(kSlots);
+  std::size_t used_ = 0;
+  static constexpr std::size_t kSlots = 4096;
 };
 
 // Two poles of one side that run together, their B growing without bound in opposite
@@ -72,8 +92,10 @@ PolePoint ProjectPoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t 
 // most_steps steps. Only the poles whose bits are set in `moving` move.
 using PoleMask = unsigned;
 inline constexpr PoleMask kAllPoles = (1U << kMostTerms) - 1;
+// With paths, the refinement stops where it joins an earlier one's path (the point it returns
+// is marked joined), and leaves its own path in it.
 PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
                       PoleMask moving, ProjectedIn in, PolePoint start, double tolerance,
-                      std::int64_t most_steps, TwinPoles twin = {});
+                      std::int64_t most_steps, TwinPoles twin = {}, PolePaths* paths = nullptr);
 
 }  // namespace hartmann
