@@ -767,6 +767,8 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     for (std::size_t t = 0; t < terms; ++t) start.axes[t] = AxisOf(sq, t >= terms - infrared);
     const PoleAxis* const axes = start.axes.data();
     PolePaths paths;
+    // (the paths of the first refinements, apart for each choice of the poles that move)
+    std::array<PolePaths, kAllPoles + 1> settling;
     for (const PolePoint& point :
          SearchGrid(grid, terms, infrared, kRefinedOfEachLayout, kRefinedAtEdge)) {
       // The ultraviolet poles first, the infrared ones held: the sum depends on the main
@@ -783,8 +785,10 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
         }
       }
       if (at_edge != 0) first_moving = kAllPoles & ~at_edge;
-      const PolePoint settled = RefinePoles(sq, axes, terms, first_moving, ProjectedIn::kSquares,
-                                            point, kRankedTolerance, kRankedSteps);
+      const PolePoint settled =
+          RefinePoles(sq, axes, terms, first_moving, ProjectedIn::kSquares, point, kRankedTolerance,
+                      kRankedSteps, TwinPoles{}, at_edge != 0 ? nullptr : &settling[first_moving]);
+      if (settled.joined) continue;
       start.point = RefinePoles(sq, axes, terms, kAllPoles, ProjectedIn::kSquares, settled,
                                 kRankedTolerance, kRankedSteps, TwinPoles{}, &paths);
       if (std::isfinite(start.point.ss) && !start.point.joined) starts.push_back(start);

@@ -426,7 +426,8 @@ bool PolePaths::Joins(const PolePoint& point, std::size_t terms) {
     if (!(std::fabs(step) < 1e6)) return false;
     key = key << 21 | static_cast<std::uint64_t>(static_cast<std::int64_t>(step) + (1 << 20));
   }
-  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 52) % kSlots;
+  if (cells_.empty()) cells_.resize(kSlots);
+  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 54) % kSlots;
   for (;; slot = (slot + 1) % kSlots) {
     Cell& cell = cells_[slot];
     if (cell.key == key) {

@@ -66,9 +66,9 @@ class PolePaths {
     std::uint64_t key = 0;  // 0: empty
     double ss = 0.0;
   };
-  std::vector<Cell> cells_ = std::vector<Cell>(kSlots);
+  std::vector<Cell> cells_;  // kSlots of them from the first point on
   std::size_t used_ = 0;
-  static constexpr std::size_t kSlots = 4096;
+  static constexpr std::size_t kSlots = 1024;
 };
 
 // Two poles of one side that run together, their B growing without bound in opposite
