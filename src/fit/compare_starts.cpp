@@ -393,8 +393,14 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   for (bool more = any; more; more = next_point()) {
     std::size_t cell = 0;
     for (std::size_t t = 0; t < terms; ++t) cell += index[t] * stride[t];
+    // (A point no lower than the last of a full list would not stay in it: its neighbours are
+    // not looked at.)
+    const auto kept = [](const std::vector<PolePoint>& list, std::size_t most, double here) {
+      return list.size() < most || here < list.back().ss;
+    };
     if (doubtful[cell] < kNone) {
       const double here = doubtful[cell];
+      if (!kept(limit, kDoubtfulKept, here)) continue;
       bool lowest = true;
       for (std::size_t t = 0; t < terms && lowest; ++t) {
         lowest = !lower_beside(doubtful, cell, t, here);
@@ -404,6 +410,7 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
     }
     const double here = sums[cell];
     if (!(here < kNone)) continue;
+    if (!kept(best, keep, here) && !kept(edge, keep_at_edge, here)) continue;
     // Lower than every neighbour; and, for a point with a pole at the edge, lower than every
     // neighbour along the other poles' axes.
     bool lowest = true;
