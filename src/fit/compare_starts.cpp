@@ -262,8 +262,8 @@ void LastPoleSums(const PoleGrid& grid, const GridFactor& f, const std::size_t* 
     const double sum = left - y * y / own;
     const bool determined = share > 1e-12;
     const bool ranked = sum > rounding;
-    sums[i] = determined & ranked ? sum : kNone;
-    doubtful[i] = determined & !ranked & (sum == sum) ? (sum < 0.0 ? 0.0 : sum) : kNone;
+    sums[i] = (determined & ranked) ? sum : kNone;
+    doubtful[i] = (determined & !ranked & (sum == sum)) ? (sum < 0.0 ? 0.0 : sum) : kNone;
   }
 }
 

@@ -185,6 +185,7 @@ struct Workspace {
   TwinPoles twin;
   ColumnQr qr;
   std::vector<double> ratio;                // terms × count (the twin's λ² / (λ² - C)²)
+  double pole[kMostTerms] = {};             // C of each term
   std::vector<double> fitted, residual;     // at the B kept
   std::vector<double> trial_fitted, trial;  // at the B of a Gauss–Newton step
 };
@@ -200,7 +201,7 @@ bool Project(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   w.ratio.resize(terms * count);
   for (std::size_t t = 0; t < terms; ++t) {
     if (t == w.twin.twin) continue;
-    const double c = axes[t].Pole(theta[t]);
+    const double c = w.pole[t] = axes[t].Pole(theta[t]);
     double* const ratio = w.ratio.data() + t * count;
     double* const a = w.qr.column(t);
     for (std::size_t i = 0; i < count; ++i) {
@@ -290,7 +291,7 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
       continue;
     }
     const double* const ratio = w.ratio.data() + t * count;
-    const double along = out.point.b[t] * (axes[t].Pole(out.point.theta[t]) - axes[t].edge);
+    const double along = out.point.b[t] * (w.pole[t] - axes[t].edge);
     for (std::size_t i = 0; i < count; ++i) {
       const double weight =
           in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
@@ -299,7 +300,7 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
     if (t == w.twin.of && w.twin.twin < terms) {
       // The twin's D λ² / (λ² - C)² moves with this pole too: ∂/∂C = 2 D λ² / (λ² - C)³.
       const double twin_along =
-          out.point.b[w.twin.twin] * (axes[t].Pole(out.point.theta[t]) - axes[t].edge);
+          out.point.b[w.twin.twin] * (w.pole[t] - axes[t].edge);
       for (std::size_t i = 0; i < count; ++i) {
         const double weight =
             in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
@@ -455,7 +456,8 @@ PolePoint RefinePoles(const SquarePairs& sq, const PoleAxis* axes, std::size_t t
   for (std::size_t t = 0; t < terms; ++t) {
     allowed[t] = (moving_poles >> t & 1U) != 0 && t != twin.twin;
   }
-  Workspace w;
+  // (kept on the thread from one refinement to the next: its columns are as many as the pairs)
+  thread_local Workspace w;
   w.twin = twin;
   Projected here;
   if (!Project(sq, axes, terms, start.theta, in, w, here) ||
