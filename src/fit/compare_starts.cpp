@@ -432,6 +432,32 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   return best;
 }
 
+// Where a formula has hardly more parameters than there are pairs, its sum has valleys too
+// narrow for the grid's steps (three poles on eight pairs nearly interpolate them): there, a
+// few starts scattered evenly over the axes (a Halton sequence in θ, from the axis's bound next
+// to the data to 10⁴ of the edge's λ² away) are refined too.
+constexpr std::size_t kFewPairsBeyond = 4;
+constexpr std::size_t kScatteredStarts = 16;
+
+std::vector<PolePoint> ScatteredPoints(const PoleAxis* axes, std::size_t terms, std::size_t count) {
+  constexpr std::array<unsigned, kMostTerms> kBases = {2, 3, 5};
+  std::vector<PolePoint> points(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t t = 0; t < terms; ++t) {
+      // The radical inverse of k + 1 in base kBases[t].
+      double share = 0.0;
+      double digit = 1.0;
+      for (std::size_t rest = k + 1; rest > 0; rest /= kBases[t]) {
+        digit /= kBases[t];
+        share += digit * static_cast<double>(rest % kBases[t]);
+      }
+      const double far = std::log(axes[t].edge * 1e4);
+      points[k].theta[t] = axes[t].low + share * (far - axes[t].low);
+    }
+  }
+  return points;
+}
+
 // The terms of a formula of poles are interchangeable; ordered by C the result is one and the
 // same however a start labelled them. The inverse's rows and columns move with them.
 void OrderTermsByC(const PoleLayout& layout, LeastSquaresFit& fit) {
@@ -776,8 +802,13 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
     PolePaths paths;
     // (the paths of the first refinements, apart for each choice of the poles that move)
     std::array<PolePaths, kAllPoles + 1> settling;
-    for (const PolePoint& point :
-         SearchGrid(grid, terms, infrared, kRefinedOfEachLayout, kRefinedAtEdge)) {
+    std::vector<PolePoint> points =
+        SearchGrid(grid, terms, infrared, kRefinedOfEachLayout, kRefinedAtEdge);
+    if (sq.l2.size() <= model.k + kFewPairsBeyond) {
+      const std::vector<PolePoint> scattered = ScatteredPoints(axes, terms, kScatteredStarts);
+      points.insert(points.end(), scattered.begin(), scattered.end());
+    }
+    for (const PolePoint& point : points) {
       // The ultraviolet poles first, the infrared ones held: the sum depends on the main
       // ultraviolet pole so steeply that, with it off its valley, the others' first steps
       // would go where it drives them; then all poles together. A point with a pole at the

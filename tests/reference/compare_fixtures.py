@@ -87,6 +87,8 @@ CRYSTALS = {
              (0.200859853 ** 2, 0.391371166 ** 2, 47.1362108 ** 2)),
     'caf2': ((0.5675888, 0.4710914, 3.8484723),
              (0.050263605 ** 2, 0.1003909 ** 2, 34.649040 ** 2)),
+    'silica': ((0.6961663, 0.4079426, 0.8974794),
+               (0.0684043 ** 2, 0.1162414 ** 2, 9.896161 ** 2)),
 }
 # (seed, nm from, nm to, decimals) of the 16-pair visible files.
 VISIBLE = [(100, 400.0, 700.0, 5), (101, 435.8, 706.5, 6), (102, 380.0, 780.0, 6),
@@ -99,7 +101,10 @@ VISIBLE = [(100, 400.0, 700.0, 5), (101, 435.8, 706.5, 6), (102, 380.0, 780.0, 6
 # (crystal, seed, µm from, µm to, pairs, decimals) of the crystal tables.
 CRYSTAL_TABLES = [('sapphire', 11, 0.25, 5.0, 20, 5), ('sapphire', 12, 0.3, 5.5, 8, 4),
                   ('znse', 13, 0.6, 16.0, 12, 4), ('znse', 14, 0.55, 18.0, 45, 5),
-                  ('caf2', 15, 0.23, 9.0, 30, 5), ('caf2', 16, 0.4, 8.0, 10, 4)]
+                  ('caf2', 15, 0.23, 9.0, 30, 5), ('caf2', 16, 0.4, 8.0, 10, 4),
+                  # eight pairs of a narrow infrared range: the three-term sums' valleys are
+                  # narrower than the grid's steps
+                  ('silica', 44, 2.07, 2.44, 8, 5), ('sapphire', 43, 2.07, 2.44, 8, 5)]
 
 
 # (seed, µm from, µm to, pairs, decimals) of the air-like and the water-like tables.
