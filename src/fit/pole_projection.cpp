@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace hartmann {
 namespace {
@@ -129,31 +130,19 @@ class ColumnQr {
   // Reflection j applied to the columns from to to - 1, in one pass over the rows for their
   // products (the sums run side by side) and one for the update.
   void Reflect(std::size_t j, std::size_t from, std::size_t to) {
-    switch (to - from) {
-      case 0:
-        return;
-      case 1:
-        return ReflectColumns<1>(j, from);
-      case 2:
-        return ReflectColumns<2>(j, from);
-      case 3:
-        return ReflectColumns<3>(j, from);
-      case 4:
-        return ReflectColumns<4>(j, from);
-      case 5:
-        return ReflectColumns<5>(j, from);
-      case 6:
-        return ReflectColumns<6>(j, from);
-      default:
-        return ReflectColumns<7>(j, from);
+    static constexpr auto kByCount = []<std::size_t... kCount>(std::index_sequence<kCount...>) {
+      return std::array{&ColumnQr::ReflectColumns<kCount>...};
     }
+    (std::make_index_sequence<kMostColumns + 1>{});
+    (this->*kByCount[to - from])(j, from);
   }
   template <std::size_t kColumns>
   void ReflectColumns(std::size_t j, std::size_t from) {
     static_assert(kColumns <= kMostColumns);
+    if constexpr (kColumns == 0) return;
     const double* const u = data_.data() + j * count_;
-    double* v[kColumns];
-    double s[kColumns] = {};
+    double* v[kColumns > 0 ? kColumns : 1];
+    double s[kColumns > 0 ? kColumns : 1] = {};
     for (std::size_t c = 0; c < kColumns; ++c) v[c] = column(from + c);
     for (std::size_t i = j; i < count_; ++i) {
       for (std::size_t c = 0; c < kColumns; ++c) s[c] += u[i] * v[c][i];
@@ -299,8 +288,7 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
     }
     if (t == w.twin.of && w.twin.twin < terms) {
       // The twin's D λ² / (λ² - C)² moves with this pole too: ∂/∂C = 2 D λ² / (λ² - C)³.
-      const double twin_along =
-          out.point.b[w.twin.twin] * (w.pole[t] - axes[t].edge);
+      const double twin_along = out.point.b[w.twin.twin] * (w.pole[t] - axes[t].edge);
       for (std::size_t i = 0; i < count; ++i) {
         const double weight =
             in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
