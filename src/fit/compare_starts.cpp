@@ -433,10 +433,10 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
 }
 
 // Where a formula has hardly more parameters than there are pairs, its sum has valleys too
-// narrow for the grid's steps (three poles on eight pairs nearly interpolate them): there, a
-// few starts scattered evenly over the axes (a Halton sequence in θ, from the axis's bound next
-// to the data to 10⁴ of the edge's λ² away) are refined too.
-constexpr std::size_t kFewPairsBeyond = 4;
+// narrow for the grid's steps (three poles on eight to fourteen pairs nearly interpolate
+// them): there, a few starts scattered evenly over the axes (a Halton sequence in θ, from the
+// axis's bound next to the data to 10⁴ of the edge's λ² away) are refined too.
+constexpr std::size_t kFewPairsBeyond = 8;
 constexpr std::size_t kScatteredStarts = 16;
 
 std::vector<PolePoint> ScatteredPoints(const PoleAxis* axes, std::size_t terms, std::size_t count) {
