@@ -371,10 +371,13 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   const auto reset_after = [&](std::size_t t) {
     for (std::size_t u = t + 1; u < terms; ++u) index[u] = first_of_group(u) ? 0 : index[u - 1] + 1;
   };
+  // How many terms of t's group come after it (each needs an index of its own above t's).
+  const auto after_in_group = [&](std::size_t t) {
+    return (t < ultraviolet ? ultraviolet : terms) - 1 - t;
+  };
   const auto next_point = [&]() {
     for (std::size_t t = terms; t-- > 0;) {
-      const std::size_t after = (t < ultraviolet ? ultraviolet : terms) - 1 - t;
-      if (index[t] + 1 + after < extent[t]) {
+      if (index[t] + 1 + after_in_group(t) < extent[t]) {
         ++index[t];
         reset_after(t);
         return true;
@@ -386,18 +389,15 @@ std::vector<PolePoint> SearchGrid(const PoleGrid& grid, std::size_t terms, std::
   index[0] = 0;
   reset_after(0);
   bool any = true;
-  for (std::size_t t = 0; t < terms; ++t) {
-    const std::size_t after = (t < ultraviolet ? ultraviolet : terms) - 1 - t;
-    any = any && index[t] + after < extent[t];
-  }
+  for (std::size_t t = 0; t < terms; ++t) any = any && index[t] + after_in_group(t) < extent[t];
+  // (A point no lower than the last of a full list would not stay in it: its neighbours are
+  // not looked at.)
+  const auto kept = [](const std::vector<PolePoint>& list, std::size_t most, double here) {
+    return list.size() < most || here < list.back().ss;
+  };
   for (bool more = any; more; more = next_point()) {
     std::size_t cell = 0;
     for (std::size_t t = 0; t < terms; ++t) cell += index[t] * stride[t];
-    // (A point no lower than the last of a full list would not stay in it: its neighbours are
-    // not looked at.)
-    const auto kept = [](const std::vector<PolePoint>& list, std::size_t most, double here) {
-      return list.size() < most || here < list.back().ss;
-    };
     if (doubtful[cell] < kNone) {
       const double here = doubtful[cell];
       if (!kept(limit, kDoubtfulKept, here)) continue;
@@ -693,7 +693,6 @@ TwinLimit RefineTwinLimit(const PoleLayout& layout, const SquarePairs& sq, const
   const PolePoint twin = RefinePoles(sq, axes.data(), terms, kAllPoles, ProjectedIn::kIndex, from,
                                      kIndexTolerance, most_steps, TwinPoles{second, first});
   limit.steps = twin.steps;
-
   limit.out_of_steps = twin.out_of_steps;
   if (!std::isfinite(twin.ss)) return limit;
   // The two poles kTwinSplit apart around the limit's, their B those of the least squares.
@@ -924,13 +923,15 @@ SearchedFit FitPoles(const Model& model, const FitData& all, const SampleLadder&
   // two poles close enough that the formula's sum is the limit's to its digits.
   bool twin_limit = false;
   if (all.x.size() <= kFittedThrough) {
-    const SquarePairs pairs = SquaresOf(all);
+    // (without a ladder the search's own pairs are all pairs)
+    const SquarePairs pairs = ladder.rungs.empty() ? SquarePairs{} : SquaresOf(all);
+    const SquarePairs& on = ladder.rungs.empty() ? sq : pairs;
     const TwinLimit limit =
-        RefineTwinLimit(layout, pairs, p, std::max<std::int64_t>(0, steps_in_n - steps));
+        RefineTwinLimit(layout, on, p, std::max<std::int64_t>(0, steps_in_n - steps));
     steps += limit.steps;
     // The poles' sum is taken as lower only beyond its rounding: with B of 10⁸ it may lie
     // below its exact value by more than the limit lies above it.
-    if (limit.found && limit.point.ss < point_ss + SumRounding(layout, pairs, p, point_ss)) {
+    if (limit.found && limit.point.ss < point_ss + SumRounding(layout, on, p, point_ss)) {
       p = limit.p;
       point_ss = limit.point.ss;
       at_near = limit.point.at_near;

@@ -95,22 +95,18 @@ class ColumnQr {
   // (normal, lower triangle and mirrored) and with the reduced column v (with_v).
   void TailProducts(std::size_t first, std::size_t n, const double* v,
                     double (&normal)[kMostTerms][kMostTerms], double (&with_v)[kMostTerms]) {
-    static_assert(kMostTerms == 3);
-    switch (n) {
-      case 1:
-        return TailProductsOf<1>(first, v, normal, with_v);
-      case 2:
-        return TailProductsOf<2>(first, v, normal, with_v);
-      default:
-        return TailProductsOf<3>(first, v, normal, with_v);
+    static constexpr auto kByCount = []<std::size_t... kCount>(std::index_sequence<kCount...>) {
+      return std::array{&ColumnQr::TailProductsOf<kCount>...};
     }
+    (std::make_index_sequence<kMostTerms + 1>{});
+    (this->*kByCount[n])(first, v, normal, with_v);
   }
   template <std::size_t n>
   void TailProductsOf(std::size_t first, const double* v, double (&normal)[kMostTerms][kMostTerms],
                       double (&with_v)[kMostTerms]) {
-    double products[n][n] = {};
-    double with[n] = {};
-    const double* columns[n];
+    double products[n > 0 ? n : 1][n > 0 ? n : 1] = {};
+    double with[n > 0 ? n : 1] = {};
+    const double* columns[n > 0 ? n : 1];
     for (std::size_t t = 0; t < n; ++t) columns[t] = column(first + t);
     for (std::size_t i = terms_; i < count_; ++i) {
       for (std::size_t t = 0; t < n; ++t) {
@@ -273,6 +269,9 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
   const double* const rhs = w.qr.column(terms);
   // ∂r/∂θ of each pole with the B held: -(weight) B λ² / (λ² - C)² dC/dθ, in n² the
   // weight w, in n 1 / (2 f s); dC/dθ = C - edge.
+  const auto weight = [&](std::size_t i) {
+    return in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
+  };
   for (std::size_t t = 0; t < terms; ++t) {
     double* const d = w.qr.column(terms + 1 + t);
     if (t == w.twin.twin) {
@@ -282,18 +281,14 @@ bool AddJacobian(const SquarePairs& sq, const PoleAxis* axes, std::size_t terms,
     const double* const ratio = w.ratio.data() + t * count;
     const double along = out.point.b[t] * (w.pole[t] - axes[t].edge);
     for (std::size_t i = 0; i < count; ++i) {
-      const double weight =
-          in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
-      d[i] = -weight * along * ratio[i] * ratio[i] / sq.l2[i];
+      d[i] = -weight(i) * along * ratio[i] * ratio[i] / sq.l2[i];
     }
     if (t == w.twin.of && w.twin.twin < terms) {
       // The twin's D λ² / (λ² - C)² moves with this pole too: ∂/∂C = 2 D λ² / (λ² - C)³.
       const double twin_along = out.point.b[w.twin.twin] * (w.pole[t] - axes[t].edge);
       for (std::size_t i = 0; i < count; ++i) {
-        const double weight =
-            in == ProjectedIn::kSquares ? sq.weight[i] : sq.inverse_sigma[i] * 0.5 / w.fitted[i];
         const double inverse = ratio[i] / sq.l2[i];  // 1 / (λ² - C)
-        d[i] -= weight * twin_along * 2.0 * ratio[i] * inverse * inverse;
+        d[i] -= weight(i) * twin_along * 2.0 * ratio[i] * inverse * inverse;
       }
     }
   }
